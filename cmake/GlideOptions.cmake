@@ -1,0 +1,29 @@
+# Warnings, sanitizers and the compiler cache, applied to every target of the project.
+
+find_program(GLIDE_CCACHE ccache)
+if(GLIDE_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${GLIDE_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${GLIDE_CCACHE})
+endif()
+
+add_library(glide_warnings INTERFACE)
+target_compile_options(glide_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(GLIDE_WERROR)
+  target_compile_options(glide_warnings INTERFACE -Werror)
+endif()
+
+if(GLIDE_BUILD_FUZZ)
+  # Everything a fuzzer links is instrumented for coverage, addresses and undefined behaviour.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(GLIDE_SANITIZE)
+  add_compile_options(-fsanitize=${GLIDE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${GLIDE_SANITIZE})
+endif()
+
+# Every project target calls this: warnings, and the source root on the include path.
+function(glide_target target)
+  target_link_libraries(${target} PRIVATE glide_warnings)
+endfunction()

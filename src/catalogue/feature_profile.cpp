@@ -1,0 +1,146 @@
+#include "catalogue/feature_profile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "settings/ini_file.h"
+#include "util/utf16.h"
+
+namespace glide::catalogue {
+
+namespace {
+
+using settings::IniDocument;
+
+std::string numbered(const char* pattern, int n) {
+    char key[32];
+    std::snprintf(key, sizeof key, pattern, n);
+    return key;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// "400,\t4" -> {"400", 400, 4}.
+DpiGear parseGear(std::string_view entry) {
+    std::string clean;
+    for (const char c : entry) {
+        if (c != '\t') {
+            clean += c;
+        }
+    }
+    DpiGear gear;
+    const std::string_view all(clean);
+    const std::size_t comma = all.find(',');
+    gear.text = std::string(trimBlanks(all.substr(0, comma)));
+    gear.value = settings::profileAtoi(gear.text);
+    if (comma != std::string_view::npos) {
+        const std::string_view rest = all.substr(comma + 1);
+        gear.deviceCode = settings::profileAtoi(trimBlanks(rest.substr(0, rest.find(','))));
+    }
+    return gear;
+}
+
+} // namespace
+
+std::filesystem::path featureFile(const std::filesystem::path& deviceFolder) {
+    return deviceFolder / "Config" / "DeviceFeature.ini";
+}
+
+void extendDpiTable(std::vector<DpiGear>& table, int step, int max) {
+    if (table.empty() || max <= 0) {
+        return;
+    }
+    const std::vector<DpiGear> listed = table;
+    int last = table.back().value;
+    for (int multiplier = 2; multiplier <= 4; ++multiplier) {
+        const long long minAdvance = std::max(1LL, static_cast<long long>(step) * multiplier);
+        for (const DpiGear& base : listed) {
+            const long long product = static_cast<long long>(base.value) * multiplier;
+            if (base.value <= 0 || product > max || product < last + minAdvance) {
+                continue;
+            }
+            DpiGear gear;
+            gear.value = static_cast<int>(product);
+            gear.text = std::to_string(gear.value);
+            gear.deviceCode = base.deviceCode;
+            gear.rangeCode = multiplier - 1;
+            table.push_back(std::move(gear));
+            last = static_cast<int>(product);
+        }
+    }
+}
+
+FeatureProfile FeatureProfile::load(const std::filesystem::path& deviceFolder, int sensorCode) {
+    const IniDocument ini = settings::loadIni(featureFile(deviceFolder));
+    FeatureProfile p;
+    p.sensorCode = sensorCode;
+
+    p.keyCount = std::max(0, ini.readInt("KEYMAP", "KeyNum"));
+    p.maxKeyCount = ini.readInt("KEYMAP", "MaxKeyNum");
+    for (int n = 1; n <= p.keyCount; ++n) {
+        p.keyMap.push_back(ini.readInt("KEYMAP", numbered("K%d_MAP", n)));
+        p.keyDefaults.push_back(ini.readInt("KEYMAP", numbered("K%d_DEF", n)));
+    }
+    for (int n = 16; n < 16 + kFixedExtraButtons; ++n) {
+        p.keyDefaults.push_back(ini.readInt("KEYMAP", numbered("K%d_DEF", n)));
+    }
+
+    for (int i = 0; i < kLedModeSlots; ++i) {
+        const int code = ini.readInt("LEDMAP", numbered("LED%d_MAP", i));
+        p.ledModeMap[static_cast<std::size_t>(i)] = code;
+        if (code >= 1 && code <= 256) {
+            p.ledModeMask.set(static_cast<std::size_t>(code - 1));
+        }
+    }
+
+    p.ledModeSwitch = ini.readInt("Config", "LED_MODE_SW_EN");
+    p.writeTimes = ini.readInt("Config", "WriteTimes");
+    if (p.writeTimes < 1) {
+        p.writeTimes = 4;
+    }
+    p.uiDpiLevels = ini.readInt("Config", "UI_DPI_GEAR_NUM");
+    p.versions = {util::truncateUtf16(ini.readString("Config", "RemoteFirmWareVersion"), 8),
+                  util::truncateUtf16(ini.readString("Config", "RemoteCustomVersion"), 8),
+                  util::truncateUtf16(ini.readString("Config", "DongleFirmWareVersion"), 8)};
+
+    const std::string chip = numbered("Chip%d", sensorCode);
+    const int listed = ini.readInt(chip, "DPI_GEAR_NUM");
+    p.dpiMax = ini.readInt(chip, "GEAR_MAX_VALUE");
+    p.dpiStep = ini.readInt(chip, "GEAR_STEP");
+    for (int n = 1; n <= listed; ++n) {
+        p.dpiTable.push_back(parseGear(ini.readString(chip, std::to_string(n))));
+    }
+    extendDpiTable(p.dpiTable, p.dpiStep, p.dpiMax);
+
+    for (int i = 0; i < kProfileSignatures; ++i) {
+        p.signatures[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>(ini.readInt("RANDOM", numbered("Profile%d", i)));
+    }
+    return p;
+}
+
+std::string FeatureProfile::gearText(int gear) const {
+    if (gear == 0) {
+        gear = 1;
+    }
+    if (gear < 1 || gear > gearCount()) {
+        return "Null";
+    }
+    return dpiTable[static_cast<std::size_t>(gear - 1)].text;
+}
+
+bool writeSignature(const std::filesystem::path& deviceFolder, int profile, std::uint16_t value) {
+    return settings::iniWriteInt(featureFile(deviceFolder), "RANDOM",
+                                 numbered("Profile%d", profile), value);
+}
+
+} // namespace glide::catalogue

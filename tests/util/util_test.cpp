@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+
+#include "support/temp_dir.h"
+#include "util/atomic_file.h"
+#include "util/data_folder.h"
+#include "util/guid.h"
+#include "util/log.h"
+#include "util/utf16.h"
+
+namespace glide::util {
+namespace {
+
+using glide::testing::readFile;
+using glide::testing::TempDir;
+
+TEST(Utf16, RoundTripsAndRepairsBrokenInput) {
+    const std::string texts[] = {"", "Macro 1", "宏一", "Ñandú", "emoji \xF0\x9F\x98\x80 end"};
+    for (const std::string& t : texts) {
+        EXPECT_EQ(utf8FromCodeUnits(codeUnitsFromUtf8(t)), t);
+    }
+    EXPECT_EQ(codeUnitsFromUtf8("宏A"), (std::vector<std::uint16_t>{0x5B8F, 0x41}));
+    EXPECT_EQ(codeUnitsFromUtf8("\xF0\x9F\x98\x80").size(), 2u);
+    // Unpaired surrogates and invalid bytes become U+FFFD instead of vanishing.
+    EXPECT_EQ(utf8FromCodeUnits({0x41, 0xD800, 0x42}), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(utf8FromCodeUnits({0xDC00}), "\xEF\xBF\xBD");
+    EXPECT_EQ(codeUnitsFromUtf8("\xFF" "A"), (std::vector<std::uint16_t>{0xFFFD, 0x41}));
+    EXPECT_EQ(codeUnitsFromUtf8("\xE5\xAE"), (std::vector<std::uint16_t>{0xFFFD, 0xFFFD}));
+    EXPECT_EQ(utf16Length("a宏\xF0\x9F\x98\x80"), 4u);
+    EXPECT_EQ(truncateUtf16("ab宏c", 3), "ab宏");
+}
+
+TEST(Guid, MatchesThePatternAndIsUnique) {
+    const std::regex pattern("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        const auto g = newGuid();
+        ASSERT_TRUE(g);
+        EXPECT_TRUE(std::regex_match(*g, pattern)) << *g;
+        seen.insert(*g);
+    }
+    EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST(AtomicFile, ReplacesWholeFilesAndKeepsTheOldOneOnFailure) {
+    TempDir dir;
+    const auto path = dir / "deep/folder/doc.json";
+    ASSERT_TRUE(saveFileAtomically(path, "first"));
+    ASSERT_TRUE(saveFileAtomically(path, "second, longer"));
+    EXPECT_EQ(readFile(path), "second, longer");
+    EXPECT_EQ(*readWholeFile(path), "second, longer");
+
+    // A folder in the way of the rename: the save fails, says why, and leaves no temporary.
+    std::filesystem::create_directories(dir / "blocked.json/inside");
+    std::string error;
+    EXPECT_FALSE(saveFileAtomically(dir / "blocked.json", "x", &error));
+    EXPECT_FALSE(error.empty());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(e.path().filename().string().rfind(".blocked", 0), std::string::npos);
+    }
+    EXPECT_FALSE(readWholeFile(dir / "missing", &error));
+}
+
+TEST(DataFolder, SeedsMissingFilesUpdatesUntouchedOnesAndKeepsUserChanges) {
+    TempDir dir;
+    dir.write("shipped/Set.ini", "[Set]\nLanguage=0\n");
+    dir.write("shipped/skin/main.xml", "<Window v1/>");
+    dir.write("shipped/MacroDock/macroConfig.json", "{}");
+    const auto shipped = dir / "shipped";
+    const auto data = dir / "data";
+
+    ASSERT_TRUE(seedDataFolder(shipped, data));
+    EXPECT_EQ(readFile(data / "res/skin/main.xml"), "<Window v1/>");
+
+    // The user changes Set.ini; a new version ships a new skin and a new Set.ini.
+    dir.write("data/res/Set.ini", "[Set]\nLanguage=4\n");
+    dir.write("shipped/Set.ini", "[Set]\nLanguage=0\nDpiPopEn=1\n");
+    dir.write("shipped/skin/main.xml", "<Window v2/>");
+    dir.write("shipped/skin/new.xml", "<New/>");
+    std::filesystem::remove(data / "res/MacroDock/macroConfig.json");
+
+    ASSERT_TRUE(seedDataFolder(shipped, data));
+    EXPECT_EQ(readFile(data / "res/Set.ini"), "[Set]\nLanguage=4\n");
+    EXPECT_EQ(readFile(data / "res/skin/main.xml"), "<Window v2/>");
+    EXPECT_EQ(readFile(data / "res/skin/new.xml"), "<New/>");
+    EXPECT_EQ(readFile(data / "res/MacroDock/macroConfig.json"), "{}");
+
+    std::string error;
+    EXPECT_FALSE(seedDataFolder(dir / "nothing", data, &error));
+    EXPECT_NE(error.find("nothing"), std::string::npos);
+}
+
+TEST(DebugLog, SinkReceivesFormattedEntries) {
+    std::string got;
+    setDebugLogSink([&](std::string_view s) { got += s; });
+    debugLog("random:%d\n", 4242);
+    debugLog("%s", std::string(600, 'x').c_str()); // longer than the stack buffer
+    setDebugLogSink({});
+    debugLog("after\n");
+    EXPECT_EQ(got, "random:4242\n" + std::string(600, 'x'));
+}
+
+} // namespace
+} // namespace glide::util
