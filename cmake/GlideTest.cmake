@@ -23,6 +23,6 @@ function(glide_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} glide_test_support GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLIDE_SOURCE_DIR=${PROJECT_SOURCE_DIR};GLIDE_SHIPPED_RES=${PROJECT_BINARY_DIR}/res"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLIDE_SOURCE_DIR=${PROJECT_SOURCE_DIR};GLIDE_SHIPPED=${PROJECT_BINARY_DIR}/shipped"
     TIMEOUT 300)
 endfunction()

@@ -1,11 +1,11 @@
 // Any bytes parse as a profile file; a value written into the parsed file reads back, and
 // every line that was there before survives the write.
+#include "settings/ini_file.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "settings/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,11 +1,11 @@
 #include "catalogue/feature_profile.h"
 
+#include "settings/ini_file.h"
+#include "util/utf16.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
-
-#include "settings/ini_file.h"
-#include "util/utf16.h"
 
 namespace glide::catalogue {
 

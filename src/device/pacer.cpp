@@ -13,7 +13,8 @@ std::int64_t steadyNs() {
 }
 } // namespace
 
-RealPacer::RealPacer() : startNs_(steadyNs()) {}
+RealPacer::RealPacer() : startNs_(steadyNs()) {
+}
 
 void RealPacer::wait(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -38,12 +38,12 @@ inline constexpr std::uint8_t kMoveRightDown = 6;
 enum class LoopMode : std::uint8_t { Count = 0, WhileHeld = 1, UntilClickedAgain = 2 };
 
 struct MacroSteps {
-    std::uint8_t rptType = 0;  // loop mode in bits 0-1; other bits carried along
-    std::uint16_t macRpt = 1;  // repeat count for LoopMode::Count
-    std::uint16_t num = 0;     // steps in use, 0..500
-    std::uint16_t numXY = 0;   // movement steps inserted by the editor
-    std::uint16_t numWhl = 0;  // scroll step counter
-    std::uint16_t numCpi = 0;  // DPI steps inserted by the editor
+    std::uint8_t rptType = 0; // loop mode in bits 0-1; other bits carried along
+    std::uint16_t macRpt = 1; // repeat count for LoopMode::Count
+    std::uint16_t num = 0;    // steps in use, 0..500
+    std::uint16_t numXY = 0;  // movement steps inserted by the editor
+    std::uint16_t numWhl = 0; // scroll step counter
+    std::uint16_t numCpi = 0; // DPI steps inserted by the editor
     std::uint16_t numMedia = 0;
     std::uint8_t numLed = 0;
     std::uint8_t YStepEn = 0;

@@ -1,8 +1,8 @@
 #include "platform/autostart.h"
 
-#include <cstdlib>
-
 #include "util/atomic_file.h"
+
+#include <cstdlib>
 
 namespace glide::platform {
 
@@ -60,8 +60,8 @@ std::string quoteArgument(std::string_view arg) {
 std::string autostartExec(const fs::path& program, bool startHidden) {
     const std::string path = program.string();
     // A '%' in the program path itself is refused by some launchers: start it through env.
-    std::string exec = path.find('%') != std::string::npos ? "env " + quoteArgument(path)
-                                                          : quoteArgument(path);
+    std::string exec =
+        path.find('%') != std::string::npos ? "env " + quoteArgument(path) : quoteArgument(path);
     if (startHidden) {
         exec += " -silent";
     }

@@ -1,8 +1,8 @@
 #include "settings/app_settings.h"
 
-#include <array>
-
 #include "settings/ini_file.h"
+
+#include <array>
 
 namespace glide::settings {
 
@@ -52,9 +52,13 @@ constexpr std::string_view kCloseConfig = "CloseConfig";
 
 } // namespace
 
-std::string_view setKeyName(SetKey key) { return info(key).name; }
+std::string_view setKeyName(SetKey key) {
+    return info(key).name;
+}
 
-bool isResetKey(SetKey key) { return info(key).inReset; }
+bool isResetKey(SetKey key) {
+    return info(key).inReset;
+}
 
 std::optional<SetKey> setKeyFromName(std::string_view name) {
     for (const KeyInfo& k : kKeys) {
@@ -71,7 +75,9 @@ std::optional<SetKey> setKeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
-int AppSettings::value(SetKey key) const { return iniReadInt(file_, kSet, setKeyName(key)); }
+int AppSettings::value(SetKey key) const {
+    return iniReadInt(file_, kSet, setKeyName(key));
+}
 
 bool AppSettings::setValue(SetKey key, int value) {
     return iniWriteInt(file_, kSet, setKeyName(key), value);
@@ -97,19 +103,25 @@ bool AppSettings::copyResetToSet() {
     });
 }
 
-std::string AppSettings::softName() const { return iniReadString(file_, kSet, "SoftName"); }
+std::string AppSettings::softName() const {
+    return iniReadString(file_, kSet, "SoftName");
+}
 
 std::string AppSettings::linkAddress(std::string_view name) const {
     return iniReadString(file_, kSet, name);
 }
 
-int AppSettings::closeOption() const { return iniReadInt(file_, kCloseConfig, "CloseOption"); }
+int AppSettings::closeOption() const {
+    return iniReadInt(file_, kCloseConfig, "CloseOption");
+}
 
 bool AppSettings::setCloseOption(int option) {
     return iniWriteInt(file_, kCloseConfig, "CloseOption", option);
 }
 
-int AppSettings::remind() const { return iniReadInt(file_, kCloseConfig, "Remind"); }
+int AppSettings::remind() const {
+    return iniReadInt(file_, kCloseConfig, "Remind");
+}
 
 bool AppSettings::setRemind(int remind) {
     return iniWriteInt(file_, kCloseConfig, "Remind", remind);

@@ -1,12 +1,12 @@
 #include "settings/ini_file.h"
 
-#include <climits>
-#include <cstdio>
-#include <mutex>
-
 #include "util/atomic_file.h"
 #include "util/log.h"
 #include "util/utf16.h"
+
+#include <climits>
+#include <cstdio>
+#include <mutex>
 
 namespace glide::settings {
 
@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) {
@@ -26,7 +28,9 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -331,8 +335,8 @@ int iniReadInt(const std::filesystem::path& path, std::string_view section, std:
     return loadIni(path).readInt(section, key, fallback);
 }
 
-std::vector<std::pair<std::string, std::string>>
-iniReadSection(const std::filesystem::path& path, std::string_view section) {
+std::vector<std::pair<std::string, std::string>> iniReadSection(const std::filesystem::path& path,
+                                                                std::string_view section) {
     return loadIni(path).sectionEntries(section);
 }
 
@@ -358,8 +362,8 @@ bool iniWriteString(const std::filesystem::path& path, std::string_view section,
     });
 }
 
-bool iniWriteInt(const std::filesystem::path& path, std::string_view section,
-                 std::string_view key, int value) {
+bool iniWriteInt(const std::filesystem::path& path, std::string_view section, std::string_view key,
+                 int value) {
     return iniModify(path, [&](IniDocument& doc) {
         doc.writeInt(section, key, value);
         return true;

@@ -92,15 +92,15 @@ std::string iniReadString(const std::filesystem::path& path, std::string_view se
                           std::string_view key, std::string_view fallback = {});
 int iniReadInt(const std::filesystem::path& path, std::string_view section, std::string_view key,
                int fallback = 0);
-std::vector<std::pair<std::string, std::string>>
-iniReadSection(const std::filesystem::path& path, std::string_view section);
+std::vector<std::pair<std::string, std::string>> iniReadSection(const std::filesystem::path& path,
+                                                                std::string_view section);
 
 // Each write loads the file, changes it and saves it atomically. Returns false (and logs the
 // reason) when the file cannot be written; the file is then unchanged.
 bool iniWriteString(const std::filesystem::path& path, std::string_view section,
                     std::string_view key, std::string_view value);
-bool iniWriteInt(const std::filesystem::path& path, std::string_view section,
-                 std::string_view key, int value);
+bool iniWriteInt(const std::filesystem::path& path, std::string_view section, std::string_view key,
+                 int value);
 bool iniDeleteKey(const std::filesystem::path& path, std::string_view section,
                   std::string_view key);
 bool iniDeleteSection(const std::filesystem::path& path, std::string_view section);

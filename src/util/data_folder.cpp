@@ -1,13 +1,13 @@
 #include "util/data_folder.h"
 
+#include "util/atomic_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <unistd.h>
-
-#include "util/atomic_file.h"
 
 namespace glide::util {
 
@@ -64,9 +64,9 @@ DataLocation defaultDataLocation(const fs::path& overrideRoot) {
     const fs::path buildRoot = exeDir.parent_path();
     const bool inBuildTree = fs::exists(buildRoot / "CMakeCache.txt");
 
-    loc.shippedRes = envPath("GLIDE_SHIPPED_RES");
-    if (loc.shippedRes.empty()) {
-        loc.shippedRes = inBuildTree ? buildRoot / "res" : buildRoot / "share" / "glide" / "res";
+    loc.shippedRoot = envPath("GLIDE_SHIPPED");
+    if (loc.shippedRoot.empty()) {
+        loc.shippedRoot = inBuildTree ? buildRoot / "shipped" : buildRoot / "share" / "glide";
     }
 
     loc.dataRoot = overrideRoot;
@@ -86,15 +86,15 @@ DataLocation defaultDataLocation(const fs::path& overrideRoot) {
     return loc;
 }
 
-bool seedDataFolder(const fs::path& shippedRes, const fs::path& dataRoot, std::string* error) {
+bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::string* error) {
     std::error_code ec;
-    if (!fs::is_directory(shippedRes, ec)) {
+    if (!fs::is_directory(shippedRoot, ec)) {
         if (error != nullptr) {
-            *error = "shipped data not found: " + shippedRes.string();
+            *error = "shipped data not found: " + shippedRoot.string();
         }
         return false;
     }
-    const fs::path target = dataRoot / "res";
+    const fs::path& target = dataRoot;
     fs::create_directories(target, ec);
     if (ec) {
         if (error != nullptr) {
@@ -107,12 +107,12 @@ bool seedDataFolder(const fs::path& shippedRes, const fs::path& dataRoot, std::s
     auto after = before;
     bool ok = true;
 
-    for (auto it = fs::recursive_directory_iterator(shippedRes, ec);
+    for (auto it = fs::recursive_directory_iterator(shippedRoot, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) {
             continue;
         }
-        const std::string rel = fs::relative(it->path(), shippedRes).generic_string();
+        const std::string rel = fs::relative(it->path(), shippedRoot).generic_string();
         const auto shipped = readWholeFile(it->path());
         if (!shipped) {
             continue;

@@ -1,10 +1,10 @@
-// The writable data folder: the folder holding res/, which Glide reads and writes relative to
-// its working directory.
+// The writable data folder: the folder holding res/ (and the second skin res_black/), which
+// Glide reads and writes relative to its working directory.
 //
-// The shipped data (the repository's res/ plus what the build makes) is read-only. On start
-// the program seeds the data folder from it: missing files are copied, and a file the user
-// never changed is replaced when a newer version ships a different one. A file the user did
-// change is kept. A manifest (res/.shipped) records what was copied.
+// The shipped data (the repository's res/ and res_black/ plus what the build makes) is
+// read-only. On start the program seeds the data folder from it: missing files are copied,
+// and a file the user never changed is replaced when a newer version ships a different one.
+// A file the user did change is kept. A manifest (.shipped) records what was copied.
 #pragma once
 
 #include <filesystem>
@@ -13,20 +13,20 @@
 namespace glide::util {
 
 struct DataLocation {
-    std::filesystem::path shippedRes; // read-only shipped res/ folder
-    std::filesystem::path dataRoot;   // writable folder that holds res/
+    std::filesystem::path shippedRoot; // read-only folder holding the shipped res/
+    std::filesystem::path dataRoot;    // writable folder holding res/; the working directory
 };
 
 // Where the running program finds its data:
-// - shipped res: $GLIDE_SHIPPED_RES, else <exe>/../res (build tree), else
-//   <exe>/../share/glide/res (installed);
+// - shipped root: $GLIDE_SHIPPED, else <build>/shipped when the program runs from its build
+//   tree (<exe>/../CMakeCache.txt exists), else <exe>/../share/glide (installed);
 // - data root: `overrideRoot` when not empty, else $GLIDE_DATA, else <build>/data when the
 //   program runs from its build tree, else $XDG_DATA_HOME/glide (~/.local/share/glide).
 DataLocation defaultDataLocation(const std::filesystem::path& overrideRoot = {});
 
-// Copies the shipped files into dataRoot/res as described above. Returns false with a
+// Copies the shipped files below shippedRoot into dataRoot as described above. Returns false with a
 // readable error when the folder cannot be made or a file cannot be copied.
-bool seedDataFolder(const std::filesystem::path& shippedRes,
-                    const std::filesystem::path& dataRoot, std::string* error = nullptr);
+bool seedDataFolder(const std::filesystem::path& shippedRoot, const std::filesystem::path& dataRoot,
+                    std::string* error = nullptr);
 
 } // namespace glide::util

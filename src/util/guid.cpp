@@ -29,8 +29,8 @@ std::optional<std::string> newGuid() {
     const unsigned d3 = (unsigned{b[6]} << 8) | b[7];
     char text[40];
     std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  static_cast<unsigned>(d1), d2, d3, b[8], b[9], b[10], b[11], b[12], b[13],
-                  b[14], b[15]);
+                  static_cast<unsigned>(d1), d2, d3, b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                  b[15]);
     return std::string(text);
 }
 

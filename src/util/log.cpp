@@ -73,9 +73,13 @@ void debugLog(const char* format, ...) {
     }
 }
 
-void setDebugLogEnabled(bool enabled) { enabledFlag().store(enabled, std::memory_order_relaxed); }
+void setDebugLogEnabled(bool enabled) {
+    enabledFlag().store(enabled, std::memory_order_relaxed);
+}
 
-bool debugLogEnabled() { return enabledFlag().load(std::memory_order_relaxed); }
+bool debugLogEnabled() {
+    return enabledFlag().load(std::memory_order_relaxed);
+}
 
 void setDebugLogSink(std::function<void(std::string_view)> sink) {
     SinkSlot& slot = sinkSlot();

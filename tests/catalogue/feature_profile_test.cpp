@@ -1,10 +1,9 @@
 #include "catalogue/feature_profile.h"
+#include "settings/ini_file.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-
-#include "settings/ini_file.h"
-#include "support/temp_dir.h"
 
 namespace glide::catalogue {
 namespace {
@@ -19,10 +18,8 @@ FeatureProfile loadFrom(const TempDir& dir, const std::string& ini, int sensor =
 TEST(FeatureProfile, WriteTimesBelowOneCountsAsFour) {
     TempDir dir;
     const std::pair<const char*, int> cases[] = {
-        {"[Config]\nWriteTimes=0\n", 4},
-        {"[Config]\n", 4},
-        {"[Config]\nWriteTimes=-3\n", 4},
-        {"[Config]\nWriteTimes=1\n", 1},
+        {"[Config]\nWriteTimes=0\n", 4},  {"[Config]\n", 4},
+        {"[Config]\nWriteTimes=-3\n", 4}, {"[Config]\nWriteTimes=1\n", 1},
         {"[Config]\nWriteTimes=6\n", 6},
     };
     for (const auto& [ini, expect] : cases) {
@@ -117,8 +114,9 @@ TEST(FeatureProfile, ExtensionKeepsItsInvariantsOnARealisticTable) {
         EXPECT_LE(g.value, 26000);
         EXPECT_EQ(g.text, std::to_string(g.value));
         // The base gear is the listed gear with the same device code.
-        const auto base = std::find_if(listed.begin(), listed.end(),
-                                       [&](const DpiGear& b) { return b.deviceCode == g.deviceCode; });
+        const auto base = std::find_if(listed.begin(), listed.end(), [&](const DpiGear& b) {
+            return b.deviceCode == g.deviceCode;
+        });
         ASSERT_NE(base, listed.end());
         EXPECT_EQ(g.value, base->value * (g.rangeCode + 1));
     }
@@ -146,6 +144,31 @@ TEST(FeatureProfile, SignatureIsWrittenBackToRandom) {
     EXPECT_EQ(p.signatures[0], 1);
     EXPECT_EQ(p.signatures[2], 4242);
     EXPECT_EQ(settings::iniReadString(featureFile(dir / "dev"), "Init", "MutexName"), "Glide");
+}
+
+} // namespace
+} // namespace glide::catalogue
+
+namespace glide::catalogue {
+namespace {
+
+TEST(FeatureProfile, ShippedDefaultModelLoads) {
+    const auto folder = glide::testing::sourceResDir() / "MouseDock/MouseA";
+    const FeatureProfile p = FeatureProfile::load(folder, 7);
+    EXPECT_EQ(p.keyCount, 7);
+    EXPECT_EQ(p.keyMap.size(), 7u);
+    EXPECT_EQ(p.keyDefaults.size(), 11u);
+    EXPECT_EQ(p.writeTimes, 3);
+    EXPECT_EQ(p.uiDpiLevels, 8);
+    EXPECT_EQ(p.ledModeMask.count(), 8u);
+    EXPECT_TRUE(p.offersLedCode(129));
+    EXPECT_EQ(p.dpiTable.front().text, "100");
+    EXPECT_LE(p.dpiTable.back().value, 26000);
+    for (const int sensor : {4, 6, 7}) {
+        EXPECT_GT(FeatureProfile::load(folder, sensor).gearCount(), 100) << sensor;
+    }
+    EXPECT_EQ(settings::iniReadString(featureFile(folder), "Init", "MutexName"),
+              "GlideMouseConfig");
 }
 
 } // namespace

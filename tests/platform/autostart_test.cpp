@@ -1,8 +1,7 @@
 #include "platform/autostart.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include "support/temp_dir.h"
 
 namespace glide::platform {
 namespace {

@@ -1,8 +1,7 @@
 #include "settings/app_settings.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include "support/temp_dir.h"
 
 namespace glide::settings {
 namespace {

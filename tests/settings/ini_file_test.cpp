@@ -1,9 +1,8 @@
 #include "settings/ini_file.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <thread>
-
-#include "support/temp_dir.h"
 
 namespace glide::settings {
 namespace {
@@ -39,9 +38,9 @@ constexpr const char* kReadFile = "; leading comment\r\n"
                                   "Text=  spaced out  \r\n";
 
 const ReadCase kReadCases[] = {
-    {"Set", "Language", "12ab", 12},           // atoi stops at the first non-digit
-    {"SET", "LANGUAGE", "12ab", 12},           // names ignore case; first occurrence wins
-    {"set", "dpipopen", "1", 1},               // blanks and tabs around names and values
+    {"Set", "Language", "12ab", 12}, // atoi stops at the first non-digit
+    {"SET", "LANGUAGE", "12ab", 12}, // names ignore case; first occurrence wins
+    {"set", "dpipopen", "1", 1},     // blanks and tabs around names and values
     {"Set", "Neg", "-5", -5},
     {"Set", "Empty", "", 0},
     {"Set", "Word", "x", 0},
@@ -50,11 +49,11 @@ const ReadCase kReadCases[] = {
     {"Set", "Eq", "a=b", 0},                   // split at the first '='
     {"Set", "Missing", "", 0},
     {"Set", "NoEquals", "", 0},
-    {"Set", "Hidden", "", 0},                  // comment line
-    {"Set", "Only2", "", 0},                   // the first matching section wins
+    {"Set", "Hidden", "", 0}, // comment line
+    {"Set", "Only2", "", 0},  // the first matching section wins
     {"Missing", "Language", "", 0},
     {"Other", "Text", "spaced out", 0},
-    {"", "orphan", "", 0},                     // keys before any section are not reachable
+    {"", "orphan", "", 0}, // keys before any section are not reachable
 };
 
 TEST(IniFile, ReadsWithProfileRules) {
@@ -70,9 +69,18 @@ TEST(IniFile, ReadsWithProfileRules) {
 
 TEST(IniFile, ProfileAtoiTable) {
     const std::pair<const char*, int> cases[] = {
-        {"12ab", 12}, {"", 0},   {"x", 0},         {"-5", -5},           {"  42", 42},
-        {"+3", 3},    {"- 3", 0}, {"007", 7},      {"-2147483648", -2147483647 - 1},
-        {"4294967296", 2147483647},  {"-99999999999", -2147483647 - 1}, {"1.5", 1},
+        {"12ab", 12},
+        {"", 0},
+        {"x", 0},
+        {"-5", -5},
+        {"  42", 42},
+        {"+3", 3},
+        {"- 3", 0},
+        {"007", 7},
+        {"-2147483648", -2147483647 - 1},
+        {"4294967296", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"1.5", 1},
     };
     for (const auto& [text, expect] : cases) {
         EXPECT_EQ(profileAtoi(text), expect) << text;
@@ -111,40 +119,31 @@ struct WriteCase {
 
 const WriteCase kWriteCases[] = {
     {"replace in place keeps everything else",
-     "; top comment\r\n[Set]\r\n  Language = 3 ; not a comment\r\nDpiPopEn=1\r\n\r\n[Other]\r\nx=1\r\n",
+     "; top comment\r\n[Set]\r\n  Language = 3 ; not a "
+     "comment\r\nDpiPopEn=1\r\n\r\n[Other]\r\nx=1\r\n",
      [](IniDocument& d) { d.writeInt("set", "language", 7); },
      "; top comment\r\n[Set]\r\nLanguage=7\r\nDpiPopEn=1\r\n\r\n[Other]\r\nx=1\r\n"},
     {"new key goes after the section's last line, before blank separators",
-     "[Set]\nA=1\n\n[Other]\nx=1\n",
-     [](IniDocument& d) { d.write("Set", "B", "two"); },
+     "[Set]\nA=1\n\n[Other]\nx=1\n", [](IniDocument& d) { d.write("Set", "B", "two"); },
      "[Set]\nA=1\nB=two\n\n[Other]\nx=1\n"},
     {"missing section is added at the end",
      "[Set]\nA=1", // no final newline
      [](IniDocument& d) { d.writeInt("CloseConfig", "Remind", 1); },
      "[Set]\nA=1\n[CloseConfig]\nRemind=1\n"},
-    {"empty file",
-     "",
-     [](IniDocument& d) { d.writeInt("Set", "Language", -4); },
+    {"empty file", "", [](IniDocument& d) { d.writeInt("Set", "Language", -4); },
      "[Set]\nLanguage=-4\n"},
-    {"delete key",
-     "[Set]\nA=1\nB=2\n[Other]\nB=3\n",
-     [](IniDocument& d) { EXPECT_TRUE(d.removeKey("Set", "b")); },
-     "[Set]\nA=1\n[Other]\nB=3\n"},
-    {"delete section with its lines",
-     "; c\n[MacUsed]\n0=1\n1=1\n[Set]\nA=1\n",
-     [](IniDocument& d) { EXPECT_TRUE(d.removeSection("macused")); },
-     "; c\n[Set]\nA=1\n"},
-    {"deleting what is missing changes nothing",
-     "[Set]\nA=1\n",
+    {"delete key", "[Set]\nA=1\nB=2\n[Other]\nB=3\n",
+     [](IniDocument& d) { EXPECT_TRUE(d.removeKey("Set", "b")); }, "[Set]\nA=1\n[Other]\nB=3\n"},
+    {"delete section with its lines", "; c\n[MacUsed]\n0=1\n1=1\n[Set]\nA=1\n",
+     [](IniDocument& d) { EXPECT_TRUE(d.removeSection("macused")); }, "; c\n[Set]\nA=1\n"},
+    {"deleting what is missing changes nothing", "[Set]\nA=1\n",
      [](IniDocument& d) {
          EXPECT_FALSE(d.removeKey("Set", "Z"));
          EXPECT_FALSE(d.removeSection("Z"));
      },
      "[Set]\nA=1\n"},
-    {"byte-order mark survives",
-     "\xEF\xBB\xBF[Set]\nA=1\n",
-     [](IniDocument& d) { d.writeInt("Set", "A", 2); },
-     "\xEF\xBB\xBF[Set]\nA=2\n"},
+    {"byte-order mark survives", "\xEF\xBB\xBF[Set]\nA=1\n",
+     [](IniDocument& d) { d.writeInt("Set", "A", 2); }, "\xEF\xBB\xBF[Set]\nA=2\n"},
 };
 
 TEST(IniFile, WritesPreserveEveryOtherByte) {

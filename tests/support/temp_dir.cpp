@@ -46,9 +46,9 @@ fs::path sourceResDir() {
     return fs::path(src != nullptr ? src : GLIDE_TEST_SOURCE_DIR) / "res";
 }
 
-fs::path shippedResDir() {
-    const char* res = std::getenv("GLIDE_SHIPPED_RES");
-    return res != nullptr ? fs::path(res) : fs::path(GLIDE_TEST_BINARY_DIR) / "res";
+fs::path shippedRoot() {
+    const char* root = std::getenv("GLIDE_SHIPPED");
+    return root != nullptr ? fs::path(root) : fs::path(GLIDE_TEST_BINARY_DIR) / "shipped";
 }
 
 } // namespace glide::testing

@@ -30,7 +30,8 @@ std::string readFile(const std::filesystem::path& path);
 
 // The repository's res/ folder (the shipped data as committed).
 std::filesystem::path sourceResDir();
-// The staged shipped data of the build tree (committed res/ plus files made at build time).
-std::filesystem::path shippedResDir();
+// The staged shipped data of the build tree: the folder holding res/ and res_black/ as the
+// program ships them (committed files plus files made at build time).
+std::filesystem::path shippedRoot();
 
 } // namespace glide::testing

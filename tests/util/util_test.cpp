@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-#include <regex>
-#include <set>
-
 #include "support/temp_dir.h"
 #include "util/atomic_file.h"
 #include "util/data_folder.h"
 #include "util/guid.h"
 #include "util/log.h"
 #include "util/utf16.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
 
 namespace glide::util {
 namespace {
@@ -23,16 +23,20 @@ TEST(Utf16, RoundTripsAndRepairsBrokenInput) {
     EXPECT_EQ(codeUnitsFromUtf8("宏A"), (std::vector<std::uint16_t>{0x5B8F, 0x41}));
     EXPECT_EQ(codeUnitsFromUtf8("\xF0\x9F\x98\x80").size(), 2u);
     // Unpaired surrogates and invalid bytes become U+FFFD instead of vanishing.
-    EXPECT_EQ(utf8FromCodeUnits({0x41, 0xD800, 0x42}), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(utf8FromCodeUnits({0x41, 0xD800, 0x42}), "A\xEF\xBF\xBD"
+                                                       "B");
     EXPECT_EQ(utf8FromCodeUnits({0xDC00}), "\xEF\xBF\xBD");
-    EXPECT_EQ(codeUnitsFromUtf8("\xFF" "A"), (std::vector<std::uint16_t>{0xFFFD, 0x41}));
+    EXPECT_EQ(codeUnitsFromUtf8("\xFF"
+                                "A"),
+              (std::vector<std::uint16_t>{0xFFFD, 0x41}));
     EXPECT_EQ(codeUnitsFromUtf8("\xE5\xAE"), (std::vector<std::uint16_t>{0xFFFD, 0xFFFD}));
     EXPECT_EQ(utf16Length("a宏\xF0\x9F\x98\x80"), 4u);
     EXPECT_EQ(truncateUtf16("ab宏c", 3), "ab宏");
 }
 
 TEST(Guid, MatchesThePatternAndIsUnique) {
-    const std::regex pattern("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    const std::regex pattern(
+        "^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         const auto g = newGuid();
@@ -64,9 +68,9 @@ TEST(AtomicFile, ReplacesWholeFilesAndKeepsTheOldOneOnFailure) {
 
 TEST(DataFolder, SeedsMissingFilesUpdatesUntouchedOnesAndKeepsUserChanges) {
     TempDir dir;
-    dir.write("shipped/Set.ini", "[Set]\nLanguage=0\n");
-    dir.write("shipped/skin/main.xml", "<Window v1/>");
-    dir.write("shipped/MacroDock/macroConfig.json", "{}");
+    dir.write("shipped/res/Set.ini", "[Set]\nLanguage=0\n");
+    dir.write("shipped/res/skin/main.xml", "<Window v1/>");
+    dir.write("shipped/res/MacroDock/macroConfig.json", "{}");
     const auto shipped = dir / "shipped";
     const auto data = dir / "data";
 
@@ -75,9 +79,9 @@ TEST(DataFolder, SeedsMissingFilesUpdatesUntouchedOnesAndKeepsUserChanges) {
 
     // The user changes Set.ini; a new version ships a new skin and a new Set.ini.
     dir.write("data/res/Set.ini", "[Set]\nLanguage=4\n");
-    dir.write("shipped/Set.ini", "[Set]\nLanguage=0\nDpiPopEn=1\n");
-    dir.write("shipped/skin/main.xml", "<Window v2/>");
-    dir.write("shipped/skin/new.xml", "<New/>");
+    dir.write("shipped/res/Set.ini", "[Set]\nLanguage=0\nDpiPopEn=1\n");
+    dir.write("shipped/res/skin/main.xml", "<Window v2/>");
+    dir.write("shipped/res/skin/new.xml", "<New/>");
     std::filesystem::remove(data / "res/MacroDock/macroConfig.json");
 
     ASSERT_TRUE(seedDataFolder(shipped, data));
