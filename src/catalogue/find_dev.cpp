@@ -1,0 +1,149 @@
+#include "catalogue/find_dev.h"
+
+#include "util/log.h"
+
+#include <algorithm>
+#include <array>
+
+namespace glide::catalogue {
+
+using device::HidAccess;
+using device::HidDeviceInfo;
+
+FindDev::FindDev(device::HidBackend& backend, const DeviceCatalogue& catalogue,
+                 std::string bleNames)
+    : backend_(backend), bleNames_(std::move(bleNames)) {
+    for (const CatalogueEntry& entry : catalogue.entries) {
+        auto r = std::make_unique<DeviceRecord>();
+        r->entry = entry;
+        records_.push_back(std::move(r));
+    }
+}
+
+FindDev::Match FindDev::matches(const DeviceRecord& r, const HidDeviceInfo& info) const {
+    const CatalogueEntry& e = r.entry;
+    if (e.devCmpStr == 1 && std::find(e.productStrings.begin(), e.productStrings.end(),
+                                      info.productString) == e.productStrings.end()) {
+        return {};
+    }
+    const std::size_t n = std::min(e.productIds.size(), e.vendorIds.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (e.productIds[k] == info.productId && e.vendorIds[k] == info.vendorId) {
+            return {k < e.devNames.size() ? e.devNames[k] : std::string(), true};
+        }
+    }
+    return {};
+}
+
+bool FindDev::OpenDeviceRecord(std::size_t index) {
+    DeviceRecord& r = record(index);
+    if (r.present.load()) {
+        return true;
+    }
+    const std::vector<HidDeviceInfo> all = backend_.enumerate();
+    const auto isRead = [](const HidDeviceInfo& i) {
+        return i.usagePage == kReadUsagePage && i.usage == kVendorUsage;
+    };
+    const auto isWrite = [](const HidDeviceInfo& i) {
+        return i.usagePage == kWriteUsagePage && i.usage == kVendorUsage;
+    };
+
+    // Both collections of one device share a path on hidraw; prefer such a pair so that two
+    // identical mice are never mixed. A collection that fails to open is skipped, not the end.
+    for (const HidDeviceInfo& readInfo : all) {
+        const Match m = matches(r, readInfo);
+        if (!m.ok || !isRead(readInfo)) {
+            continue;
+        }
+        const auto writeInfo = std::find_if(all.begin(), all.end(), [&](const HidDeviceInfo& w) {
+            return isWrite(w) && w.path == readInfo.path && matches(r, w).ok;
+        });
+        if (writeInfo == all.end()) {
+            continue;
+        }
+        auto reader = backend_.open(readInfo.path, HidAccess::Read);
+        if (!reader) {
+            continue;
+        }
+        auto writer = backend_.open(writeInfo->path, HidAccess::Write);
+        if (!writer) {
+            continue;
+        }
+        r.readHandle = std::move(reader);
+        r.writeHandle = std::move(writer);
+        r.path = readInfo.path;
+        r.matchedName = m.name;
+        r.inputReportLength = readInfo.inputReportLength != 0 ? readInfo.inputReportLength
+                                                              : kDefaultInputReportLength;
+        if (!r.isMouse()) {
+            std::array<std::uint8_t, kReport7Size> report{};
+            report[0] = kReport7Id;
+            if (r.writeHandle->getFeature(report) == static_cast<int>(kReport7Size)) {
+                r.report7Value = static_cast<std::uint16_t>(report[14] | (report[15] << 8));
+            }
+        }
+        r.present.store(true);
+        util::debugLog("device %zu found at %s\n", index, r.path.c_str());
+        return true;
+    }
+    return false;
+}
+
+int FindDev::scanAll() {
+    int present = 0;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        present += OpenDeviceRecord(i) ? 1 : 0;
+    }
+    return present;
+}
+
+std::optional<std::size_t> FindDev::onArrival(std::uint16_t vendorId, std::uint16_t productId) {
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const CatalogueEntry& e = records_[i]->entry;
+        const std::size_t n = std::min(e.productIds.size(), e.vendorIds.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            if (e.productIds[k] != productId || e.vendorIds[k] != vendorId) {
+                continue;
+            }
+            if (records_[i]->present.load()) {
+                return std::nullopt;
+            }
+            return OpenDeviceRecord(i) ? std::optional<std::size_t>(i) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::size_t> FindDev::onRemoval(const std::string& path, std::uint16_t vendorId,
+                                            std::uint16_t productId) {
+    std::vector<std::size_t> gone;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        DeviceRecord& r = *records_[i];
+        if (!r.present.load()) {
+            continue;
+        }
+        bool hit = !path.empty() && r.path == path;
+        if (path.empty()) {
+            const CatalogueEntry& e = r.entry;
+            for (std::size_t k = 0; k < std::min(e.productIds.size(), e.vendorIds.size()); ++k) {
+                hit = hit || (e.productIds[k] == productId && e.vendorIds[k] == vendorId);
+            }
+        }
+        if (hit) {
+            r.present.store(false);
+            gone.push_back(i);
+        }
+    }
+    return gone;
+}
+
+void FindDev::releaseHandles(std::size_t index) {
+    DeviceRecord& r = record(index);
+    if (r.present.load()) {
+        return;
+    }
+    r.readHandle.reset();
+    r.writeHandle.reset();
+}
+
+} // namespace glide::catalogue

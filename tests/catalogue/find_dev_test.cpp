@@ -1,0 +1,162 @@
+#include "catalogue/find_dev.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace glide::catalogue {
+namespace {
+
+using device::HidAccess;
+using device::HidDeviceInfo;
+
+class StubHandle final : public device::HidHandle {
+public:
+    explicit StubHandle(std::uint16_t report7) : report7_(report7) {}
+    bool setFeature(std::span<const std::uint8_t>) override { return true; }
+    int getFeature(std::span<std::uint8_t> report) override {
+        if (report.size() == kReport7Size && report[0] == kReport7Id) {
+            report[14] = static_cast<std::uint8_t>(report7_ & 0xFF);
+            report[15] = static_cast<std::uint8_t>(report7_ >> 8);
+            return static_cast<int>(report.size());
+        }
+        return -1;
+    }
+    int readInput(std::span<std::uint8_t>, int) override { return 0; }
+
+private:
+    std::uint16_t report7_;
+};
+
+// Collections as a table; opening a path listed in `failing` fails.
+class TableBackend final : public device::HidBackend {
+public:
+    std::vector<HidDeviceInfo> collections;
+    std::set<std::string> failing;
+    std::vector<std::pair<std::string, HidAccess>> opened;
+
+    std::vector<HidDeviceInfo> enumerate() override { return collections; }
+    std::unique_ptr<device::HidHandle> open(const std::string& path, HidAccess access) override {
+        if (failing.count(path) != 0) {
+            return nullptr;
+        }
+        opened.emplace_back(path, access);
+        return std::make_unique<StubHandle>(0xBEEF);
+    }
+    void setHotplugSink(std::function<void(const device::HotplugEvent&)>) override {}
+    void pollHotplug() override {}
+    [[nodiscard]] int hotplugFd() const override { return -1; }
+
+    void addDevice(const std::string& path, std::uint16_t vid, std::uint16_t pid,
+                   const std::string& product, std::uint16_t readUsage = 1) {
+        collections.push_back({path, vid, pid, product, kReadUsagePage, readUsage, 20});
+        collections.push_back({path, vid, pid, product, kWriteUsagePage, 1, 0});
+    }
+};
+
+CatalogueEntry entry(std::vector<std::uint16_t> pids, std::vector<std::uint16_t> vids,
+                     std::vector<std::string> names, int cmpStr = 0,
+                     std::vector<std::string> serials = {}, int type = kDevTypeMouse) {
+    CatalogueEntry e;
+    e.devType = type;
+    e.productIds = std::move(pids);
+    e.vendorIds = std::move(vids);
+    e.devNames = std::move(names);
+    e.devCmpStr = cmpStr;
+    e.productStrings = std::move(serials);
+    return e;
+}
+
+TEST(FindDev, TwoProductIdsOfOneEntryEachMatchWithTheirName) {
+    DeviceCatalogue cat;
+    cat.entries.push_back(entry({0x5A11, 0x5A12}, {0x1209, 0x1209}, {"First", "Second"}));
+    for (const auto& [pid, name] : {std::pair{0x5A11, "First"}, std::pair{0x5A12, "Second"}}) {
+        TableBackend backend;
+        backend.addDevice("/dev/hidraw1", 0x1209, static_cast<std::uint16_t>(pid), "x");
+        FindDev scanner(backend, cat, "");
+        ASSERT_TRUE(scanner.OpenDeviceRecord(0));
+        EXPECT_EQ(scanner.record(0).matchedName, name);
+        EXPECT_EQ(scanner.record(0).inputReportLength, 20);
+        EXPECT_EQ(backend.opened,
+                  (std::vector<std::pair<std::string, HidAccess>>{
+                      {"/dev/hidraw1", HidAccess::Read}, {"/dev/hidraw1", HidAccess::Write}}));
+    }
+}
+
+TEST(FindDev, MismatchesOpenNothing) {
+    struct Case {
+        const char* name;
+        std::uint16_t vid, pid, readUsage;
+        const char* product;
+    };
+    const Case cases[] = {
+        {"usage 2 instead of 1", 0x1209, 0x5A10, 2, "GM-1"},
+        {"other vendor", 0x1208, 0x5A10, 1, "GM-1"},
+        {"vendor and product from different positions", 0x1209, 0x5A99, 1, "GM-1"},
+        {"product string not listed", 0x1209, 0x5A10, 1, "Imposter"},
+    };
+    DeviceCatalogue cat;
+    cat.entries.push_back(entry({0x5A10, 0x5A99}, {0x1209, 0x1300}, {"a", "b"}, 1, {"GM-1"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableBackend backend;
+        backend.addDevice("/dev/hidraw0", c.vid, c.pid, c.product, c.readUsage);
+        FindDev scanner(backend, cat, "");
+        EXPECT_FALSE(scanner.OpenDeviceRecord(0));
+        EXPECT_FALSE(scanner.record(0).present);
+        EXPECT_TRUE(backend.opened.empty());
+    }
+}
+
+TEST(FindDev, ACollectionThatFailsToOpenDoesNotEndTheScan) {
+    DeviceCatalogue cat;
+    cat.entries.push_back(entry({0x5A10}, {0x1209}, {"GM-1"}));
+    TableBackend backend;
+    for (int i = 0; i < 60; ++i) {
+        backend.addDevice("/dev/other" + std::to_string(i), 0x046D, 0x1000, "");
+    }
+    backend.addDevice("/dev/hidraw57", 0x1209, 0x5A10, "GM-1");
+    backend.addDevice("/dev/hidraw58", 0x1209, 0x5A10, "GM-1");
+    backend.failing.insert("/dev/hidraw57");
+    FindDev scanner(backend, cat, "GM-1 BLE");
+    ASSERT_TRUE(scanner.OpenDeviceRecord(0));
+    EXPECT_EQ(scanner.record(0).path, "/dev/hidraw58");
+    EXPECT_EQ(scanner.bleNames(), "GM-1 BLE");
+}
+
+TEST(FindDev, NonMiceReadFeatureReport7) {
+    DeviceCatalogue cat;
+    cat.entries.push_back(entry({0x1111}, {0x1209}, {"Pad"}, 0, {}, 3));
+    cat.entries.push_back(entry({0x5A10}, {0x1209}, {"GM-1"}));
+    TableBackend backend;
+    backend.addDevice("/dev/hidraw3", 0x1209, 0x1111, "");
+    backend.addDevice("/dev/hidraw4", 0x1209, 0x5A10, "");
+    FindDev scanner(backend, cat, "");
+    EXPECT_EQ(scanner.scanAll(), 2);
+    EXPECT_EQ(scanner.record(0).report7Value, 0xBEEF);
+    EXPECT_EQ(scanner.record(1).report7Value, 0);
+}
+
+TEST(FindDev, ArrivalAndRemovalFollowTheIds) {
+    DeviceCatalogue cat;
+    cat.entries.push_back(entry({0x5A10}, {0x1209}, {"GM-1"}));
+    cat.entries.push_back(entry({0x5A11}, {0x1209}, {"GM-1 Wireless"}));
+    TableBackend backend;
+    FindDev scanner(backend, cat, "");
+    EXPECT_EQ(scanner.scanAll(), 0);
+
+    backend.addDevice("/dev/hidraw9", 0x1209, 0x5A11, "");
+    EXPECT_EQ(scanner.onArrival(0x1209, 0x5A11), std::optional<std::size_t>(1));
+    EXPECT_EQ(scanner.onArrival(0x1209, 0x5A11), std::nullopt); // already present
+    EXPECT_EQ(scanner.onArrival(0x1209, 0x7777), std::nullopt);
+    EXPECT_TRUE(scanner.record(1).present);
+
+    EXPECT_TRUE(scanner.onRemoval("/dev/hidraw2", 0x1209, 0x5A11).empty());
+    EXPECT_EQ(scanner.onRemoval("/dev/hidraw9", 0, 0), (std::vector<std::size_t>{1}));
+    EXPECT_FALSE(scanner.record(1).present);
+    EXPECT_NE(scanner.record(1).readHandle, nullptr); // kept until the device thread ended
+    scanner.releaseHandles(1);
+    EXPECT_EQ(scanner.record(1).readHandle, nullptr);
+}
+
+} // namespace
+} // namespace glide::catalogue
