@@ -1,0 +1,100 @@
+// Follows the mouse's own changes: one device thread per present device reads its input
+// reports (id 5), turns changed DPI level, profile, lighting mode, report rate and DPI value
+// into device events and reports link changes at once; the event dispatcher hands the events
+// to the main window as window messages.
+#pragma once
+
+#include "device/event_queue.h"
+#include "device/hid_backend.h"
+#include "device/message_sink.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace glide::device {
+
+inline constexpr int kMonitoredButtons = 20;
+inline constexpr int kInputReportId = 5;
+inline constexpr int kReadTimeoutMs = 50; // how soon a thread notices its device has gone
+inline constexpr std::size_t kMaxMonitoredDevices = 64;
+
+// What the device threads compare reports with: the configuration shown on the mouse pages.
+// Called from device threads; implementations read atomics only.
+class ShownConfiguration {
+public:
+    virtual ~ShownConfiguration() = default;
+    [[nodiscard]] virtual int currentProfile() const = 0;
+    [[nodiscard]] virtual int currentDpiLevel() const = 0; // counted from 0
+    [[nodiscard]] virtual bool dpiLevelEnabled(int level) const = 0;
+    [[nodiscard]] virtual int currentLedModeIndex() const = 0;
+    // The report-rate code of the current rate index for the present connection type.
+    [[nodiscard]] virtual int currentRateCode() const = 0;
+    // True while the mouse pages switch skins: no events are queued meanwhile.
+    [[nodiscard]] virtual bool switchingSkins() const = 0;
+    // The dongle lost its mouse: start a Bluetooth connection attempt unless one is pending.
+    virtual void linkLost() = 0;
+};
+
+// Device key index (from 1) -> UI button index (from 0); -1 where no button sits.
+using KeyMap = std::array<int, 256>;
+// The key map of a device folder: Config/DeviceFeature.ini, KEYMAP K%d_MAP for 1..20.
+KeyMap keyMapFromFeatureFile(const std::filesystem::path& deviceFolder);
+
+// One device as a device thread sees it. The pointers stay valid until stopDevice returns.
+struct MonitoredDevice {
+    const std::atomic<bool>* present = nullptr;
+    HidHandle* reader = nullptr;
+    std::uint16_t reportLength = 64;
+    bool isMouse = true;
+    bool isWired = true;
+};
+
+class DeviceMonitor {
+public:
+    // `bleActive` and `wirelessLink` are the process-wide connection flags.
+    DeviceMonitor(MessageSink& sink, ShownConfiguration& shown, std::atomic<int>& bleActive,
+                  std::atomic<int>& wirelessLink);
+    ~DeviceMonitor(); // stops the dispatcher and joins every thread
+    DeviceMonitor(const DeviceMonitor&) = delete;
+    DeviceMonitor& operator=(const DeviceMonitor&) = delete;
+
+    // Starts the thread of device `index` unless one runs. It ends by itself soon after
+    // *device.present turns false. UI thread.
+    void startDeviceThread(std::size_t index, const MonitoredDevice& device);
+    // Waits for the thread of device `index` to end (after its present flag was cleared), so
+    // that its handles may be closed. UI thread.
+    void stopDevice(std::size_t index);
+    // Starts the dispatcher once. UI thread.
+    void StartEventDispatcher();
+    // Replaces the key map the dispatcher translates buttons with. Any thread.
+    void setKeyMap(const KeyMap& map);
+
+    EventQueue& queue() { return queue_; }
+
+private:
+    struct Worker;
+    void runDevice(Worker& worker);
+    void handleReport(Worker& worker, const std::uint8_t* report, int length);
+    void runDispatcher();
+    void dispatch(const DeviceEvent& event);
+
+    MessageSink& sink_;
+    ShownConfiguration& shown_;
+    std::atomic<int>& bleActive_;
+    std::atomic<int>& wirelessLink_;
+    EventQueue queue_;
+    std::mutex keyMapMutex_;
+    KeyMap keyMap_{};
+    std::vector<std::unique_ptr<Worker>> workers_; // indexed by device index; UI thread only
+    // The present flag of each device index, for the dispatcher thread.
+    std::array<std::atomic<const std::atomic<bool>*>, kMaxMonitoredDevices> presentFlags_{};
+    std::thread dispatcher_;
+};
+
+} // namespace glide::device
