@@ -1,0 +1,566 @@
+#include "macros/macro_library.h"
+
+#include "util/guid.h"
+#include "util/utf16.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <set>
+
+namespace glide::macros {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kGroupsKey = "MacroGrpInfo";
+constexpr std::string_view kGroupNameKey = "GrpName";
+constexpr std::string_view kGroupGuidKey = "GrpGuid";
+constexpr std::string_view kMacrosKey = "MacroInfo";
+
+// Bits of rptType that each loop option clears before it sets the loop mode.
+constexpr std::uint8_t kCountModeClears = 0x0B;  // bits 0, 1 and 3
+constexpr std::uint8_t kRepeatModeClears = 0x07; // bits 0 to 2
+constexpr std::uint8_t kLoopBits = 0x03;
+
+void addForbidViewWhenMissing(Json& object) {
+    if (!object.contains(kForbidViewKey)) {
+        object[kForbidViewKey] = false;
+    }
+}
+
+} // namespace
+
+std::vector<MacroGroup> readMacroLibrary(Json& document) {
+    const JsonPath root;
+    requireObject(document, root);
+    std::vector<MacroGroup> groups;
+    const auto it = document.find(kGroupsKey);
+    if (it == document.end()) {
+        return groups; // a library emptied by a reset
+    }
+    const JsonPath groupsAt(root, kGroupsKey);
+    requireArray(*it, groupsAt);
+    groups.reserve(it->size());
+    for (std::size_t g = 0; g < it->size(); ++g) {
+        Json& group = (*it)[g];
+        groups.push_back(readMacroGroup(group, JsonPath(groupsAt, g)));
+        addForbidViewWhenMissing(group);
+        for (Json& macro : group[kMacrosKey]) {
+            addForbidViewWhenMissing(macro);
+        }
+    }
+    return groups;
+}
+
+namespace {
+
+void saturatingIncrement(std::uint16_t& counter) {
+    if (counter < std::numeric_limits<std::uint16_t>::max()) {
+        ++counter;
+    }
+}
+
+void saturatingDecrement(std::uint16_t& counter) {
+    if (counter > 0) {
+        --counter;
+    }
+}
+
+EditResult refused(EditStatus status, std::string_view message = {}) {
+    EditResult result;
+    result.status = status;
+    result.message = std::string(message);
+    return result;
+}
+
+} // namespace
+
+MacroGroup readMacroGroup(const Json& object, const JsonPath& at) {
+    requireObject(object, at);
+    MacroGroup group;
+    group.name =
+        readCodeUnitName(requireMember(object, kGroupNameKey, at), JsonPath(at, kGroupNameKey));
+    group.guid = readString(requireMember(object, kGroupGuidKey, at), JsonPath(at, kGroupGuidKey));
+    if (const Json* forbid = findMember(object, kForbidViewKey, at)) {
+        group.forbidView = readBool(*forbid, JsonPath(at, kForbidViewKey));
+    }
+    const JsonPath macrosAt(at, kMacrosKey);
+    const Json& macros = requireArray(requireMember(object, kMacrosKey, at), macrosAt);
+    group.macros.reserve(macros.size());
+    for (std::size_t m = 0; m < macros.size(); ++m) {
+        group.macros.push_back(readMacroEntry(macros[m], JsonPath(macrosAt, m)));
+    }
+    return group;
+}
+
+std::string uniqueName(std::string_view base, const std::vector<std::string>& existing) {
+    std::set<long> taken; // -1 stands for the base name itself
+    bool any = false;
+    for (const std::string& name : existing) {
+        if (name.size() < base.size() || std::string_view(name).substr(0, base.size()) != base) {
+            continue;
+        }
+        const std::string_view rest = std::string_view(name).substr(base.size());
+        if (rest.empty()) {
+            taken.insert(-1);
+            any = true;
+            continue;
+        }
+        // Only plain decimal numbers count; longer ones cannot collide with a new name.
+        if (rest.size() > 9 ||
+            !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        long n = 0;
+        std::from_chars(rest.data(), rest.data() + rest.size(), n);
+        taken.insert(n);
+        any = true;
+    }
+    if (!any) {
+        return std::string(base);
+    }
+    long n = -1;
+    while (taken.count(n) != 0) {
+        ++n;
+    }
+    std::string result(base);
+    if (n >= 0) {
+        result += std::to_string(n);
+    }
+    return result;
+}
+
+std::optional<std::pair<std::int16_t, std::int16_t>> moveStepValues(std::string_view text) {
+    const std::u16string units = util::utf16FromUtf8(text);
+    const auto number = [&](std::size_t from, std::size_t to) -> std::optional<std::int16_t> {
+        if (from >= to || to > units.size()) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (units[i] < u'0' || units[i] > u'9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (units[i] - u'0');
+            if (value > std::numeric_limits<std::int16_t>::max()) {
+                return std::nullopt;
+            }
+        }
+        return static_cast<std::int16_t>(value);
+    };
+    const std::size_t comma = units.find(u',');
+    if (comma == std::u16string::npos) {
+        return std::nullopt;
+    }
+    const auto x = number(4, comma);
+    const auto y = number(comma + 5, units.size());
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    return std::make_pair(*x, *y);
+}
+
+MacroLibrary::MacroLibrary(fs::path file, GuidSource guids)
+    : file_(std::move(file)), guids_(guids ? std::move(guids) : GuidSource(&util::newGuid)) {
+}
+
+LoadOutcome MacroLibrary::Load() {
+    JsonFile read = readJsonFile(file_);
+    if (read.status == LoadStatus::Missing) {
+        document_ = Json::object();
+        groups_.clear();
+        keepFileAside_ = false;
+        return {LoadStatus::Missing, {}};
+    }
+    if (read.status == LoadStatus::Invalid) {
+        keepFileAside_ = true;
+        return {LoadStatus::Invalid, read.error};
+    }
+    try {
+        std::vector<MacroGroup> groups = readMacroLibrary(read.document);
+        document_ = std::move(read.document);
+        groups_ = std::move(groups);
+        keepFileAside_ = false;
+        return {};
+    } catch (const std::exception& e) {
+        keepFileAside_ = true;
+        return {LoadStatus::Invalid, reportFileError(file_, e.what())};
+    }
+}
+
+SaveOutcome MacroLibrary::Save() {
+    SaveOutcome outcome = saveDocumentFile(file_, dumpJson(document_), keepFileAside_);
+    if (outcome.saved || !outcome.keptAside.empty()) {
+        keepFileAside_ = false;
+    }
+    return outcome;
+}
+
+Json& MacroLibrary::groupObject(std::size_t group) {
+    return document_[kGroupsKey][group];
+}
+
+Json& MacroLibrary::macroObject(std::size_t group, std::size_t macro) {
+    return document_[kGroupsKey][group][kMacrosKey][macro];
+}
+
+bool MacroLibrary::hasMacro(std::size_t group, std::size_t macro) const {
+    return group < groups_.size() && macro < groups_[group].macros.size();
+}
+
+EditResult MacroLibrary::saved(std::size_t index) {
+    EditResult result;
+    result.index = index;
+    result.save = Save();
+    return result;
+}
+
+void MacroLibrary::storeSteps(std::size_t group, std::size_t macro) {
+    // Member by member, so that members this version does not know survive.
+    Json& data = macroObject(group, macro)[kMacDataKey];
+    Json fresh = macroStepsJson(groups_[group].macros[macro].steps);
+    for (auto& [key, value] : fresh.items()) {
+        data[key] = std::move(value);
+    }
+}
+
+EditResult MacroLibrary::AddGroup(std::string_view baseName) {
+    const std::optional<std::string> guid = guids_();
+    if (!guid) {
+        return refused(EditStatus::Failed, kGuidFailedMessage);
+    }
+    std::vector<std::string> names;
+    for (const MacroGroup& g : groups_) {
+        names.push_back(g.name);
+    }
+    MacroGroup group;
+    group.guid = *guid;
+    group.name = uniqueName(baseName, names);
+
+    Json& list = document_[kGroupsKey];
+    if (!list.is_array()) {
+        list = Json::array();
+    }
+    list.push_back(Json{{kGroupNameKey, codeUnitName(group.name)},
+                        {kGroupGuidKey, group.guid},
+                        {kForbidViewKey, false},
+                        {kMacrosKey, Json::array()}});
+    groups_.push_back(std::move(group));
+    return saved(groups_.size() - 1);
+}
+
+EditResult MacroLibrary::AddMacro(std::size_t group, std::string_view baseName,
+                                  std::optional<std::size_t> position) {
+    if (group >= groups_.size()) {
+        return refused(EditStatus::OutOfRange);
+    }
+    if (groups_[group].forbidView) {
+        return refused(EditStatus::Refused);
+    }
+    const std::optional<std::string> guid = guids_();
+    if (!guid) {
+        return refused(EditStatus::Failed, kGuidFailedMessage);
+    }
+    std::vector<MacroEntry>& macros = groups_[group].macros;
+    std::vector<std::string> names;
+    for (const MacroEntry& m : macros) {
+        names.push_back(m.name);
+    }
+    MacroEntry entry;
+    entry.guid = *guid;
+    entry.name = uniqueName(baseName, names);
+    entry.steps.rptType &= static_cast<std::uint8_t>(~kCountModeClears); // loop: play count times
+    entry.steps.macRpt = 1;
+
+    const std::size_t at = std::min(position.value_or(macros.size()), macros.size());
+    Json& list = groupObject(group)[kMacrosKey];
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), macroEntryJson(entry));
+    macros.insert(macros.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    return saved(at);
+}
+
+EditResult MacroLibrary::RenameGroup(std::size_t group, std::string_view name) {
+    if (group >= groups_.size()) {
+        return refused(EditStatus::OutOfRange);
+    }
+    groups_[group].name = std::string(name);
+    groupObject(group)[kGroupNameKey] = codeUnitName(name);
+    return saved(group);
+}
+
+EditResult MacroLibrary::RenameMacro(std::size_t group, std::size_t macro, std::string_view name) {
+    if (!hasMacro(group, macro)) {
+        return refused(EditStatus::OutOfRange);
+    }
+    MacroEntry& entry = groups_[group].macros[macro];
+    if (entry.forbidView) {
+        return refused(EditStatus::Refused);
+    }
+    entry.name = std::string(name);
+    macroObject(group, macro)[kMacroNameKey] = codeUnitName(name);
+    return saved(macro);
+}
+
+EditResult MacroLibrary::DeleteGroup(std::size_t group) {
+    if (group >= groups_.size()) {
+        return refused(EditStatus::OutOfRange);
+    }
+    groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(group));
+    Json& list = document_[kGroupsKey];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(group));
+    return saved(group);
+}
+
+EditResult MacroLibrary::DeleteMacro(std::size_t group, std::size_t macro) {
+    if (group >= groups_.size()) {
+        return refused(EditStatus::OutOfRange);
+    }
+    if (groups_[group].macros.empty()) {
+        return refused(EditStatus::Refused, kEmptyGroupMessage);
+    }
+    if (!hasMacro(group, macro)) {
+        return refused(EditStatus::OutOfRange);
+    }
+    auto& macros = groups_[group].macros;
+    macros.erase(macros.begin() + static_cast<std::ptrdiff_t>(macro));
+    Json& list = groupObject(group)[kMacrosKey];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(macro));
+    return saved(macro);
+}
+
+EditResult MacroLibrary::SetLoopMode(std::size_t group, std::size_t macro, std::string_view option,
+                                     std::uint16_t repeatCount) {
+    if (!hasMacro(group, macro)) {
+        return refused(EditStatus::OutOfRange);
+    }
+    MacroSteps& steps = groups_[group].macros[macro].steps;
+    if (option == kCycleTimes) {
+        steps.rptType &= static_cast<std::uint8_t>(~kCountModeClears);
+    } else if (option == kCycleUntilRelease || option == kCycleUntilClick) {
+        const auto mode =
+            option == kCycleUntilRelease ? LoopMode::WhileHeld : LoopMode::UntilClickedAgain;
+        steps.rptType = static_cast<std::uint8_t>((steps.rptType & ~kRepeatModeClears) |
+                                                  static_cast<std::uint8_t>(mode));
+    } else {
+        return refused(EditStatus::Refused);
+    }
+    steps.macRpt = repeatCount;
+    storeSteps(group, macro);
+    return saved(macro);
+}
+
+EditResult MacroLibrary::InsertStep(std::size_t group, std::size_t macro, std::size_t position,
+                                    const StepInsert& step) {
+    if (!hasMacro(group, macro)) {
+        return refused(EditStatus::OutOfRange);
+    }
+    MacroSteps& s = groups_[group].macros[macro].steps;
+    if (s.num >= kMaxMacroSteps) {
+        return refused(EditStatus::Refused, kStepLimitMessage);
+    }
+    if (position > s.num) {
+        return refused(EditStatus::OutOfRange);
+    }
+    for (std::size_t i = s.num; i > position; --i) {
+        s.macVal[i] = s.macVal[i - 1];
+        s.macSta[i] = s.macSta[i - 1];
+        s.macDly[i] = s.macDly[i - 1];
+        s.extVal[i] = s.extVal[i - 1];
+    }
+    s.macVal[position] = step.code;
+    s.macSta[position] = step.state;
+    s.macDly[position] = step.delay;
+    s.extVal[position] = {step.value1, step.value2};
+    ++s.num;
+    if (step.code == kStepMove) {
+        saturatingIncrement(s.numXY);
+    } else if (step.code == kStepDpi) {
+        saturatingIncrement(s.numCpi);
+        if (s.loopMode() == LoopMode::Count) {
+            s.rptType = static_cast<std::uint8_t>((s.rptType & ~kLoopBits) |
+                                                  static_cast<std::uint8_t>(LoopMode::WhileHeld));
+        }
+    }
+    storeSteps(group, macro);
+    return saved(position);
+}
+
+EditResult MacroLibrary::DeleteStep(std::size_t group, std::size_t macro, std::size_t position) {
+    if (!hasMacro(group, macro)) {
+        return refused(EditStatus::OutOfRange);
+    }
+    MacroSteps& s = groups_[group].macros[macro].steps;
+    if (position >= s.num) {
+        return refused(EditStatus::OutOfRange);
+    }
+    if (s.macVal[position] == kStepMove) {
+        saturatingDecrement(s.numXY);
+    } else if (s.macVal[position] == kStepDpi) {
+        saturatingDecrement(s.numCpi);
+    }
+    for (std::size_t i = position; i + 1 < s.num; ++i) {
+        s.macVal[i] = s.macVal[i + 1];
+        s.macSta[i] = s.macSta[i + 1];
+        s.macDly[i] = s.macDly[i + 1];
+        s.extVal[i] = s.extVal[i + 1];
+    }
+    --s.num;
+    s.macVal[s.num] = 0;
+    s.macSta[s.num] = 0;
+    s.macDly[s.num] = 0;
+    s.extVal[s.num] = {0, 0};
+    storeSteps(group, macro);
+    return saved(position);
+}
+
+EditResult MacroLibrary::StoreMacro(std::size_t group, std::size_t macro, const MacroEntry& entry) {
+    if (!hasMacro(group, macro)) {
+        return refused(EditStatus::OutOfRange);
+    }
+    if (entry.steps.num > kMaxMacroSteps) {
+        return refused(EditStatus::Refused, kStepLimitMessage);
+    }
+    MacroEntry& stored = groups_[group].macros[macro];
+    Json& object = macroObject(group, macro);
+    // The name is rewritten only when it changed, so that stored code units survive as they are.
+    if (!stored.forbidView && entry.name != stored.name) {
+        stored.name = entry.name;
+        object[kMacroNameKey] = codeUnitName(entry.name);
+    }
+    stored.steps = entry.steps;
+    if (entry.bindings != stored.bindings) {
+        stored.bindings = entry.bindings;
+        if (entry.bindings.empty()) {
+            object.erase(kBindKeysInfoKey);
+        } else {
+            object[kBindKeysInfoKey] = bindingsJson(entry.bindings);
+        }
+    }
+    storeSteps(group, macro);
+    return saved(macro);
+}
+
+const MacroEntry* MacroLibrary::FindMacro(std::string_view groupGuid,
+                                          std::string_view macroGuid) const {
+    const MacroEntry* found = nullptr; // the last match wins, as the download has it
+    for (const MacroGroup& group : groups_) {
+        if (group.guid != groupGuid) {
+            continue;
+        }
+        for (const MacroEntry& entry : group.macros) {
+            if (entry.guid == macroGuid) {
+                found = &entry;
+            }
+        }
+    }
+    return found;
+}
+
+EditResult MacroLibrary::adjustBindCount(std::string_view groupGuid, std::string_view macroGuid,
+                                         int delta) {
+    const MacroEntry* found = FindMacro(groupGuid, macroGuid);
+    if (found == nullptr) {
+        return refused(EditStatus::OutOfRange);
+    }
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        for (std::size_t m = 0; m < groups_[g].macros.size(); ++m) {
+            MacroEntry& entry = groups_[g].macros[m];
+            if (&entry != found) {
+                continue;
+            }
+            const std::int64_t next = std::int64_t{entry.bindCount} + delta;
+            entry.bindCount = static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(next, 0, std::numeric_limits<std::int32_t>::max()));
+            macroObject(g, m)[kBindKeysKey] = entry.bindCount;
+            return saved(m);
+        }
+    }
+    return refused(EditStatus::OutOfRange);
+}
+
+EditResult MacroLibrary::RecountBindings(std::span<const ButtonBinding> bindings) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        for (std::size_t m = 0; m < groups_[g].macros.size(); ++m) {
+            MacroEntry& entry = groups_[g].macros[m];
+            std::vector<DeviceBindings> devices;
+            std::int32_t count = 0;
+            for (const ButtonBinding& b : bindings) {
+                if (b.groupGuid != groups_[g].guid || b.macroGuid != entry.guid) {
+                    continue;
+                }
+                auto device = std::find_if(devices.begin(), devices.end(), [&](const auto& d) {
+                    return d.deviceName == b.deviceName;
+                });
+                if (device == devices.end()) {
+                    devices.push_back({b.deviceName, {}});
+                    device = devices.end() - 1;
+                }
+                device->keys.push_back({b.config, b.keyName});
+                ++count;
+            }
+            entry.bindCount = count;
+            entry.bindings = std::move(devices);
+            Json& object = macroObject(g, m);
+            object[kBindKeysKey] = count;
+            if (entry.bindings.empty()) {
+                object.erase(kBindKeysInfoKey);
+            } else {
+                object[kBindKeysInfoKey] = bindingsJson(entry.bindings);
+            }
+        }
+    }
+    return saved();
+}
+
+FileResult MacroLibrary::insertGroupObject(std::size_t position, Json group) {
+    FileResult result;
+    MacroGroup record;
+    try {
+        record = readMacroGroup(group, JsonPath());
+    } catch (const std::exception& e) {
+        result.status = FileStatus::Invalid;
+        result.message = e.what();
+        return result;
+    }
+    const std::optional<std::string> guid = guids_();
+    if (!guid) {
+        result.status = FileStatus::WriteFailed;
+        result.message = std::string(kGuidFailedMessage);
+        return result;
+    }
+    record.guid = *guid;
+    group[kGroupGuidKey] = *guid;
+    addForbidViewWhenMissing(group);
+    for (Json& macro : group[kMacrosKey]) {
+        addForbidViewWhenMissing(macro);
+    }
+
+    Json& list = document_[kGroupsKey];
+    if (!list.is_array()) {
+        list = Json::array();
+    }
+    const std::size_t at = std::min(position, groups_.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(group));
+    groups_.insert(groups_.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+
+    const SaveOutcome save = Save();
+    result.keptAside = save.keptAside;
+    if (!save.saved) {
+        // Nothing is imported unless it is on disk too.
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+        groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(at));
+        result.status = FileStatus::WriteFailed;
+        result.message = save.error;
+    }
+    return result;
+}
+
+EditResult MacroLibrary::removeAllGroups() {
+    document_.erase(kGroupsKey);
+    groups_.clear();
+    return saved();
+}
+
+} // namespace glide::macros
