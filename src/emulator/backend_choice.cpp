@@ -1,0 +1,67 @@
+#include "emulator/backend_choice.h"
+
+#include "emulator/vmouse_client.h"
+
+#include <cstdlib>
+
+#if GLIDE_HAVE_HIDAPI
+#include "platform/hidapi_backend.h"
+#endif
+
+namespace glide::emulator {
+
+namespace {
+
+constexpr std::string_view kVirtualPrefix = "virtual:";
+constexpr std::string_view kInProcess = "inprocess";
+
+std::unique_ptr<device::HidBackend> refuse(std::string* error, std::string text) {
+    if (error) {
+        *error = std::move(text);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+InProcessMouseBackend::InProcessMouseBackend(Connections connections, const MouseModel& model)
+    : mouse_(model, connections, clock_), backend_(mouse_) {
+}
+
+std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::string* error) {
+    if (spec == "hid") {
+#if GLIDE_HAVE_HIDAPI
+        return platform::makeHidapiBackend(error);
+#else
+        return refuse(error, "this build has no HID access (built without the platform layer)");
+#endif
+    }
+    if (spec.starts_with(kVirtualPrefix)) {
+        const std::string path(spec.substr(kVirtualPrefix.size()));
+        if (path.empty()) {
+            return refuse(error, "--device virtual:PATH needs the socket path of glide-vmouse");
+        }
+        return DaemonClientBackend::connect(path, error);
+    }
+    if (spec == kInProcess) {
+        return std::make_unique<InProcessMouseBackend>(Connections::Cable);
+    }
+    if (spec.starts_with(kInProcess) && spec.size() > kInProcess.size() &&
+        spec[kInProcess.size()] == ':') {
+        if (const auto connections = parseConnections(spec.substr(kInProcess.size() + 1))) {
+            return std::make_unique<InProcessMouseBackend>(*connections);
+        }
+    }
+    return refuse(error, "unknown device \"" + std::string(spec) +
+                             "\": use hid, virtual:PATH or inprocess[:cable|dongle|both]");
+}
+
+std::string chooseDeviceSpec(std::optional<std::string_view> option) {
+    if (option) {
+        return std::string(*option);
+    }
+    const char* env = std::getenv("GLIDE_DEVICE");
+    return env != nullptr && *env != '\0' ? std::string(env) : std::string("hid");
+}
+
+} // namespace glide::emulator

@@ -1,0 +1,53 @@
+// The HID backend a Glide program runs on, chosen by `--device SPEC` or GLIDE_DEVICE=SPEC:
+//   "hid"                               the machine's HID devices (hidapi, udev hotplug)
+//   "virtual:PATH"                      the glide-vmouse daemon listening on socket PATH
+//   "inprocess[:cable|dongle|both]"     a virtual mouse inside the program (default: cable)
+#pragma once
+
+#include "device/hid_backend.h"
+#include "device/pacer.h"
+#include "emulator/virtual_hid_backend.h"
+#include "emulator/virtual_mouse.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace glide::emulator {
+
+// Makes the backend for `spec`. Null with `error` set when the spec is not one of the forms
+// above or the backend cannot start (no daemon at PATH, hidapi failing to start). Call it
+// on the main thread before other threads start ("hid" initialises hidapi there).
+std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::string* error);
+
+// The spec to use: `option` (the value of --device) when given, else GLIDE_DEVICE when set
+// and not empty, else "hid".
+std::string chooseDeviceSpec(std::optional<std::string_view> option);
+
+// The backend "inprocess" makes: it owns its virtual mouse, which the program (the demo) may
+// drive through mouse().
+class InProcessMouseBackend final : public device::HidBackend {
+public:
+    explicit InProcessMouseBackend(Connections connections,
+                                   const MouseModel& model = defaultMouseModel());
+    VirtualMouse& mouse() { return mouse_; }
+
+    std::vector<device::HidDeviceInfo> enumerate() override { return backend_.enumerate(); }
+    std::unique_ptr<device::HidHandle> open(const std::string& path,
+                                            device::HidAccess access) override {
+        return backend_.open(path, access);
+    }
+    void setHotplugSink(std::function<void(const device::HotplugEvent&)> sink) override {
+        backend_.setHotplugSink(std::move(sink));
+    }
+    void pollHotplug() override { backend_.pollHotplug(); }
+    [[nodiscard]] int hotplugFd() const override { return backend_.hotplugFd(); }
+
+private:
+    device::RealPacer clock_; // stamps the trace
+    VirtualMouse mouse_;
+    VirtualHidBackend backend_;
+};
+
+} // namespace glide::emulator
