@@ -299,11 +299,10 @@ MacroImageError DecodeMacroImage(std::span<const std::uint8_t> image, MacroSteps
     MacroSteps steps;
     steps.macRpt = static_cast<std::uint16_t>(image[0] | (image[1] << 8));
     ImageReader r(image.subspan(kMacroImageHeader, length));
+    // The shortest record has 2 bytes, so a stream that fits the image has at most 254.
+    static_assert((kMaxMacroImage - kMacroImageHeader) / 2 <= kMaxMacroSteps);
     int n = 0;
     while (!r.atEnd()) {
-        if (n == kMaxMacroSteps) {
-            return MacroImageError::TooManySteps;
-        }
         Step s;
         if (const MacroImageError e = readRecord(r, s); e != MacroImageError::None) {
             return e;

@@ -59,7 +59,6 @@ enum class MacroImageError : std::uint8_t {
     LengthTooLarge,  // 4 + L exceeds the bytes given or 512
     UnknownRecord,   // a record starts with a code that has no layout
     TruncatedRecord, // the stream ends inside a record
-    TooManySteps,    // more than 500 records
 };
 
 // Decodes an image (as read back from a slot; bytes after 4 + L are ignored) into `out`:
