@@ -1,0 +1,32 @@
+// The glidectl commands. Each takes the arguments after its name and returns an exit code.
+#pragma once
+
+#include "cli/cli_context.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace glide::cli {
+
+using CommandArgs = std::span<const std::string>;
+
+struct Command {
+    std::string_view name;
+    std::string_view usage; // arguments after the name, for the help text
+    std::string_view summary;
+    int (*run)(CliContext& context, CommandArgs args);
+};
+
+// Every command, in help order.
+std::span<const Command> commands();
+
+// Device commands (device_commands.cpp).
+int runList(CliContext& context, CommandArgs args);
+int runState(CliContext& context, CommandArgs args);
+int runDpi(CliContext& context, CommandArgs args);
+int runLighting(CliContext& context, CommandArgs args);
+int runRate(CliContext& context, CommandArgs args);
+int runWatch(CliContext& context, CommandArgs args);
+
+} // namespace glide::cli

@@ -1,0 +1,106 @@
+// glidectl: the command-line face of Glide's core.
+//
+//   glidectl [--device hid|virtual:PATH|inprocess[:cable|dongle|both]] [--data DIR] [--json]
+//            [--debug] COMMAND [ARGS...]
+//
+// Exit codes: 0 success, 1 file or data error, 2 usage error, 3 no device found, 4 device
+// error; every failure prints one line on stderr.
+#include "cli/commands.h"
+#include "util/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace glide::cli {
+
+namespace {
+
+constexpr Command kCommands[] = {
+    {"list", "", "the catalogue's devices that are present", runList},
+    {"state", "", "link, battery, charging, sensor, current profile, signatures", runState},
+    {"dpi", "", "the DPI levels the mouse holds", runDpi},
+    {"lighting", "", "the lighting state the mouse reports", runLighting},
+    {"rate", "", "the report-rate code the mouse reports", runRate},
+    {"watch", "", "device events as they happen, one line each, until interrupted", runWatch},
+};
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out, "usage: glidectl [--device hid|virtual:PATH|inprocess[:cable|dongle|both]]\n"
+                      "                [--data DIR] [--json] [--debug] COMMAND [ARGS...]\n\n"
+                      "commands:\n");
+    for (const Command& c : commands()) {
+        const std::string head =
+            std::string(c.name) + (c.usage.empty() ? "" : " ") + std::string(c.usage);
+        std::fprintf(out, "  %-34s %s\n", head.c_str(), std::string(c.summary).c_str());
+    }
+}
+
+} // namespace
+
+std::span<const Command> commands() {
+    return kCommands;
+}
+
+int run(int argc, char** argv) {
+    GlobalOptions options;
+    const char* envDevice = std::getenv("GLIDE_DEVICE");
+    options.device = envDevice != nullptr && *envDevice != '\0' ? envDevice : "hid";
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                printError(std::string("option ") + name + " needs a value");
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--device") {
+            const char* v = value("--device");
+            if (v == nullptr) {
+                return kExitUsage;
+            }
+            options.device = v;
+        } else if (arg == "--data") {
+            const char* v = value("--data");
+            if (v == nullptr) {
+                return kExitUsage;
+            }
+            options.data = v;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--debug") {
+            util::setDebugLogEnabled(true);
+        } else if (arg == "--help" || arg == "-h") {
+            printUsage(stdout);
+            return kExitOk;
+        } else if (arg.rfind("--", 0) == 0) {
+            printError("unknown option " + arg);
+            return kExitUsage;
+        } else {
+            break;
+        }
+    }
+    if (i >= argc) {
+        printUsage(stderr);
+        return kExitUsage;
+    }
+    const std::string name = argv[i];
+    const std::vector<std::string> args(argv + i + 1, argv + argc);
+    for (const Command& c : commands()) {
+        if (c.name == name) {
+            CliContext context(options);
+            return c.run(context, args);
+        }
+    }
+    printError("unknown command " + name + " (glidectl --help lists them)");
+    return kExitUsage;
+}
+
+} // namespace glide::cli
+
+int main(int argc, char** argv) {
+    return glide::cli::run(argc, argv);
+}
