@@ -95,15 +95,16 @@ private:
         }
         std::lock_guard lock(mutex_);
         alive_ = false;
-        for (auto& [handle, queue] : inputs_) {
-            queue->close();
-        }
-        // The daemon is gone: to the application its devices are unplugged.
+        // The daemon is gone: to the application its devices are unplugged (the events are
+        // queued before any reader learns that its handle is dead).
         for (const auto& path : knownPaths_) {
             device::HotplugEvent event;
             event.kind = device::HotplugEvent::Kind::Removal;
             event.path = path;
             hotplug_.push(std::move(event));
+        }
+        for (auto& [handle, queue] : inputs_) {
+            queue->close();
         }
         answered_.notify_all();
     }

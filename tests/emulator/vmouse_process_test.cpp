@@ -1,0 +1,175 @@
+// The glide-vmouse program itself: started, traced, driven by `ctl`, used by two clients one
+// after the other, and stopped.
+#include "device/device_link.h"
+#include "emulator/backend_choice.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+extern char** environ;
+
+namespace glide::emulator {
+namespace {
+
+const std::string kProgram = GLIDE_VMOUSE_PROGRAM;
+
+// A daemon started in the background; its first line of output is read before the test
+// goes on (the socket exists by then).
+class Daemon {
+public:
+    explicit Daemon(std::vector<std::string> args) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        args.insert(args.begin(), kProgram);
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&pid_, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            ::close(out[0]);
+            return;
+        }
+        // Real I/O, bounded: wait at most 10 s for the first line.
+        pollfd fd{out[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&fd, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') {
+            firstLine_ += c;
+        }
+        ::close(out[0]);
+    }
+    ~Daemon() { stop(); }
+    Daemon(const Daemon&) = delete;
+    Daemon& operator=(const Daemon&) = delete;
+
+    [[nodiscard]] const std::string& firstLine() const { return firstLine_; }
+    // Sends SIGTERM and returns the exit code (-1 when it did not exit normally).
+    int stop() {
+        if (pid_ <= 0) {
+            return -1;
+        }
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string firstLine_;
+};
+
+glide::testing::ProcessResult ctl(const std::string& socket, std::vector<std::string> command) {
+    command.insert(command.begin(), {"ctl", "--socket", socket});
+    return glide::testing::runProcess(kProgram, command, {}, 30);
+}
+
+TEST(VmouseProgram, StartedTracedDrivenAndUsedByTwoClients) {
+    glide::testing::TempDir dir;
+    const std::string socket = (dir / "vmouse.sock").string();
+    const auto tracePath = dir / "trace.txt";
+    Daemon daemon({"--socket", socket, "--model", "R260", "--connection", "dongle", "--trace",
+                   tracePath.string()});
+    ASSERT_NE(daemon.firstLine().find("listening on " + socket), std::string::npos)
+        << daemon.firstLine();
+    EXPECT_TRUE(std::filesystem::exists(socket));
+
+    const auto pressed = ctl(socket, {"press", "profile"});
+    EXPECT_EQ(pressed.exitCode, 0) << pressed.err;
+    EXPECT_EQ(pressed.out, "");
+
+    // First client: the state of the mouse behind its receiver.
+    {
+        std::string error;
+        auto backend = makeHidBackend("virtual:" + socket, &error);
+        ASSERT_NE(backend, nullptr) << error;
+        const auto infos = backend->enumerate();
+        ASSERT_EQ(infos.size(), 2U);
+        EXPECT_EQ(infos[0].productId, 0x5A31);
+        EXPECT_EQ(infos[0].productString, "R260 Receiver");
+        auto handle = backend->open(infos[1].path, device::HidAccess::Write);
+        device::VirtualPacer pacer;
+        device::DeviceLink link(pacer, nullptr);
+        link.setWriteHandle(handle.get());
+        link.request().group = device::kGroupDeviceState;
+        ASSERT_NE(link.QueryDevice(), 0);
+        EXPECT_EQ(link.request().i32(0), 1); // linked
+        EXPECT_EQ(link.request().i32(8), 6); // the sensor of this model
+    }
+    // Second client: writes a rate code only this model accepts.
+    {
+        std::string error;
+        auto backend = makeHidBackend("virtual:" + socket, &error);
+        ASSERT_NE(backend, nullptr) << error;
+        auto handle = backend->open("virtual:dongle", device::HidAccess::Write);
+        device::VirtualPacer pacer;
+        device::DeviceLink link(pacer, nullptr);
+        link.setWriteHandle(handle.get());
+        link.request().group = device::kGroupReportRate;
+        link.request().setU8(0, 64);
+        ASSERT_NE(link.SendDeviceCommand(), 0);
+    }
+    const auto state = ctl(socket, {"state"});
+    ASSERT_EQ(state.exitCode, 0) << state.err;
+    const auto json = nlohmann::json::parse(state.out);
+    EXPECT_EQ(json["currentProfile"], 1);
+    EXPECT_EQ(json["profiles"][1]["reportRate"], 64);
+
+    const auto refused = ctl(socket, {"link", "sideways"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("usage: link up|down"), std::string::npos);
+
+    EXPECT_EQ(daemon.stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(socket)); // removed on the way out
+
+    // Every report the mouse received and answered, one line each.
+    std::istringstream trace(glide::testing::readFile(tracePath));
+    const std::regex line("[0-9]+ (SET|GET) [0-9a-f]{82}");
+    int sets = 0;
+    int gets = 0;
+    for (std::string l; std::getline(trace, l);) {
+        EXPECT_TRUE(std::regex_match(l, line)) << l;
+        sets += l.find(" SET ") != std::string::npos ? 1 : 0;
+        gets += l.find(" GET ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(sets, 2); // the state query and the rate write
+    EXPECT_EQ(gets, 1);
+}
+
+TEST(VmouseProgram, BadArgumentsAndAMissingDaemonAreReported) {
+    glide::testing::TempDir dir;
+    const auto usage = glide::testing::runProcess(kProgram, {"--model", "X9"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("unknown model X9"), std::string::npos);
+    EXPECT_NE(usage.err.find("GM-1, R210, R260"), std::string::npos);
+    EXPECT_EQ(glide::testing::runProcess(kProgram, {}).exitCode, 2); // no --socket
+    const auto missing = ctl((dir / "none").string(), {"state"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot reach the virtual mouse"), std::string::npos);
+}
+
+} // namespace
+} // namespace glide::emulator
