@@ -59,8 +59,8 @@ template <bool Plug> CtlResult plugging(VirtualMouse& mouse, Words args) {
 }
 
 template <void (VirtualMouse::*Set)(int)> CtlResult fault(VirtualMouse& mouse, Words args) {
-    const auto count = args.size() == 1 ? protocol::parseNumber(args[0], kMaxFaultCount)
-                                        : std::nullopt;
+    const auto count =
+        args.size() == 1 ? protocol::parseNumber(args[0], kMaxFaultCount) : std::nullopt;
     if (!count) {
         return fail("usage: fail-answers|fail-transfers|unplug-after K (0.." +
                     std::to_string(kMaxFaultCount) + ")");

@@ -25,8 +25,8 @@ Frame parse(const FrameReport& report) {
     Frame f{};
     f.command = report[frame::kCommand];
     f.value = report[frame::kValue];
-    f.offset = static_cast<std::uint16_t>(report[frame::kOffsetLow] |
-                                          (report[frame::kOffsetHigh] << 8));
+    f.offset =
+        static_cast<std::uint16_t>(report[frame::kOffsetLow] | (report[frame::kOffsetHigh] << 8));
     f.length = report[frame::kLength];
     if (f.length <= kMaxFrameData) {
         f.data = std::span<const std::uint8_t>(report).subspan(frame::kData, f.length);
@@ -40,8 +40,12 @@ bool fits(const Frame& f, std::size_t size) {
 
 // Checks that only some tables need: the value must be one the firmware can act on.
 bool acceptsWrite(const Region& r, const Frame& f, const MouseModel& model) {
-    const auto covers = [&](std::size_t at) { return f.offset <= at && at < f.offset + f.length; };
-    const auto byteAt = [&](std::size_t at) { return f.data[at - f.offset]; };
+    const auto covers = [&](std::size_t at) {
+        return f.offset <= at && at < f.offset + f.length;
+    };
+    const auto byteAt = [&](std::size_t at) {
+        return f.data[at - f.offset];
+    };
     switch (r.table) {
     case Table::CurrentProfile:
         return byteAt(0) < kProfileCount;
@@ -91,9 +95,10 @@ std::size_t query(const MouseMemory& memory, const MouseModel& model, const Fram
     if (f.command == kStateQuery) {
         std::array<std::uint8_t, 3> state{};
         if (mouseReachable) {
-            state = {1, static_cast<std::uint8_t>((memory.charging ? 0x80 : 0) |
-                                                  (memory.battery & 0x7F)),
-                     model.sensorCode};
+            state = {
+                1,
+                static_cast<std::uint8_t>((memory.charging ? 0x80 : 0) | (memory.battery & 0x7F)),
+                model.sensorCode};
         }
         if (!fits(f, state.size())) {
             return 0;
@@ -106,7 +111,8 @@ std::size_t query(const MouseMemory& memory, const MouseModel& model, const Fram
         if (f.value >= kMacroSlots || !fits(f, kMacroImageMax)) {
             return 0;
         }
-        const auto& image = memory.macros[static_cast<std::size_t>(memory.currentProfile())][f.value];
+        const auto& image =
+            memory.macros[static_cast<std::size_t>(memory.currentProfile())][f.value];
         for (std::size_t i = 0; i < f.length; ++i) {
             const std::size_t at = f.offset + i;
             out[i] = at < image.size() ? image[at] : 0;
@@ -154,8 +160,9 @@ void stepLighting(MouseMemory& memory) {
 void stepRate(MouseMemory& memory, const MouseModel& model) {
     auto& rate = memory.current(Table::ReportRate)[0];
     const auto it = std::ranges::find(model.rateCodes, rate);
-    const auto index = it == model.rateCodes.end() ? model.rateCodes.size() - 1
-                                                   : static_cast<std::size_t>(it - model.rateCodes.begin());
+    const auto index = it == model.rateCodes.end()
+                           ? model.rateCodes.size() - 1
+                           : static_cast<std::size_t>(it - model.rateCodes.begin());
     rate = model.rateCodes[(index + 1) % model.rateCodes.size()];
 }
 

@@ -1,9 +1,8 @@
 #include "emulator/hotplug_queue.h"
 
+#include <cstdint>
 #include <sys/eventfd.h>
 #include <unistd.h>
-
-#include <cstdint>
 
 namespace glide::emulator {
 

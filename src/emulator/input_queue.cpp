@@ -21,7 +21,9 @@ void InputQueue::push(std::span<const std::uint8_t> report) {
 
 int InputQueue::pop(std::span<std::uint8_t> out, int timeoutMs) {
     std::unique_lock lock(mutex_);
-    const auto ready = [&] { return !reports_.empty() || closed_; };
+    const auto ready = [&] {
+        return !reports_.empty() || closed_;
+    };
     if (timeoutMs < 0) {
         ready_.wait(lock, ready);
     } else if (!ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {

@@ -1,8 +1,7 @@
 #include "emulator/mouse_memory.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace glide::emulator {
 
@@ -75,9 +74,10 @@ int MouseMemory::currentProfile() const {
 std::span<std::uint8_t> MouseMemory::bytes(Table table, int profile) {
     const auto& r = region(table);
     std::span<std::uint8_t> page =
-        r.page == Page::Device ? std::span<std::uint8_t>(device)
-                               : std::span<std::uint8_t>(profiles[static_cast<std::size_t>(
-                                     std::clamp(profile, 0, kProfileCount - 1))]);
+        r.page == Page::Device
+            ? std::span<std::uint8_t>(device)
+            : std::span<std::uint8_t>(
+                  profiles[static_cast<std::size_t>(std::clamp(profile, 0, kProfileCount - 1))]);
     return page.subspan(r.offset, r.size);
 }
 
@@ -91,9 +91,10 @@ MouseMemory factoryMemory(const MouseModel& model) {
         m.bytes(Table::ReportRate, p)[0] = model.rateCodes.front();
         // Left, right, middle, forward, back, (none), DPI up, DPI down.
         fill(m.bytes(Table::Keys, p), {1, 1, 0, 0, 1, 2, 0, 0, 1, 4, 0, 0, 1, 0x10, 0, 0,
-                                       1, 8, 0, 0, 0, 0, 0, 0, 8, 1, 0, 0, 8, 2, 0, 0});
+                                       1, 8, 0, 0, 0, 0, 0, 0, 8, 1, 0, 0, 8, 2,    0, 0});
         // Wheel up, wheel down, tilt left, tilt right.
-        fill(m.bytes(Table::Wheel, p), {0x0B, 0x01, 0, 0, 0x0B, 0x81, 0, 0, 5, 1, 0, 0, 5, 0x81, 0, 0});
+        fill(m.bytes(Table::Wheel, p),
+             {0x0B, 0x01, 0, 0, 0x0B, 0x81, 0, 0, 5, 1, 0, 0, 5, 0x81, 0, 0});
         // Levels 1..4 enabled, level 2 current: 400, 800, 1600, 3200, 6400, 12000, then
         // 8000 and 12000 doubled (range code 1).
         fill(m.bytes(Table::DpiTable, p),
@@ -104,8 +105,8 @@ MouseMemory factoryMemory(const MouseModel& model) {
               0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0xFF, 0x00});
         factoryLighting(m.bytes(Table::Lighting, p));
     }
-    fill(m.bytes(Table::SleepTime, 0), {0x58, 0x02});  // 600 s
-    fill(m.bytes(Table::PdTime, 0), {0x08, 0x07});     // 1800 s
+    fill(m.bytes(Table::SleepTime, 0), {0x58, 0x02}); // 600 s
+    fill(m.bytes(Table::PdTime, 0), {0x08, 0x07});    // 1800 s
     fill(m.bytes(Table::LiftOff, 0), {2});
     return m;
 }

@@ -39,9 +39,8 @@ std::string virtualPath(Connection connection, std::size_t index) {
     return path;
 }
 
-std::vector<device::HidDeviceInfo> virtualCollections(const VirtualMouse& mouse,
-                                                      Connection connection,
-                                                      const std::string& path) {
+std::vector<device::HidDeviceInfo>
+virtualCollections(const VirtualMouse& mouse, Connection connection, const std::string& path) {
     device::HidDeviceInfo info;
     info.path = path;
     info.vendorId = kVirtualVendorId;
@@ -72,8 +71,8 @@ VirtualHidBackend::VirtualHidBackend(std::vector<VirtualMouse*> mice) : mice_(st
         VirtualMouse* mouse = mice_[i];
         const int token = mouse->addPlugListener([this, mouse, i](Connection c, bool plugged) {
             device::HotplugEvent event;
-            event.kind = plugged ? device::HotplugEvent::Kind::Arrival
-                                 : device::HotplugEvent::Kind::Removal;
+            event.kind =
+                plugged ? device::HotplugEvent::Kind::Arrival : device::HotplugEvent::Kind::Removal;
             event.path = virtualPath(c, i);
             event.vendorId = kVirtualVendorId;
             event.productId = mouse->productId(c);

@@ -50,9 +50,8 @@ private:
 std::string virtualPath(Connection connection, std::size_t index = 0);
 
 // The collections one connection of `mouse` shows, under `path`.
-std::vector<device::HidDeviceInfo> virtualCollections(const VirtualMouse& mouse,
-                                                      Connection connection,
-                                                      const std::string& path);
+std::vector<device::HidDeviceInfo>
+virtualCollections(const VirtualMouse& mouse, Connection connection, const std::string& path);
 
 // A handle on one plug-in of one connection of `mouse` (shared by the in-process backend and
 // the daemon). Null when that connection is not plugged in.

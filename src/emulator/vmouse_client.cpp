@@ -4,9 +4,6 @@
 #include "emulator/hotplug_queue.h"
 #include "emulator/input_queue.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,7 +11,9 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace glide::emulator {
 

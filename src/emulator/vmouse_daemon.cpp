@@ -4,16 +4,15 @@
 #include "emulator/daemon_protocol.h"
 #include "emulator/virtual_hid_backend.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstring>
 
 namespace glide::emulator {
 
@@ -198,7 +197,8 @@ void VmouseDaemon::handle(Client& client, const std::string& packet) {
 std::string VmouseDaemon::answer(Client& client, std::string_view verb,
                                  std::span<const std::string_view> args) {
     const auto handleArg = [&]() -> OpenHandle* {
-        const auto number = args.empty() ? std::nullopt : protocol::parseNumber(args[0], 0xFFFFFFFF);
+        const auto number =
+            args.empty() ? std::nullopt : protocol::parseNumber(args[0], 0xFFFFFFFF);
         if (!number) {
             return nullptr;
         }
@@ -284,19 +284,19 @@ void VmouseDaemon::pushEvents() {
                     open.gone = true;
                     send(*client, "gone " + std::to_string(number));
                 } else {
-                    send(*client, "input " + std::to_string(number) + ' ' +
-                                      protocol::toHex(std::span(report).first(
-                                          static_cast<std::size_t>(n))));
+                    send(*client,
+                         "input " + std::to_string(number) + ' ' +
+                             protocol::toHex(std::span(report).first(static_cast<std::size_t>(n))));
                 }
             }
         }
         for (const auto& e : events) {
             char ids[16];
             std::snprintf(ids, sizeof ids, " %04x %04x", e.vendorId, e.productId);
-            send(*client, std::string("hotplug ") +
-                              (e.kind == device::HotplugEvent::Kind::Arrival ? "arrival "
-                                                                             : "removal ") +
-                              e.path + ids);
+            send(*client,
+                 std::string("hotplug ") +
+                     (e.kind == device::HotplugEvent::Kind::Arrival ? "arrival " : "removal ") +
+                     e.path + ids);
         }
     }
 }

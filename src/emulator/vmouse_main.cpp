@@ -9,9 +9,6 @@
 #include "emulator/vmouse_client.h"
 #include "emulator/vmouse_daemon.h"
 
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/signalfd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -149,8 +148,8 @@ int runDaemon(const std::vector<std::string_view>& args) {
         return 1;
     }
     std::printf("glide-vmouse: %.*s (%.*s) listening on %s\n", static_cast<int>(model->name.size()),
-                model->name.data(), static_cast<int>(connectionText.size()),
-                connectionText.data(), socket.c_str());
+                model->name.data(), static_cast<int>(connectionText.size()), connectionText.data(),
+                socket.c_str());
     std::fflush(stdout);
     daemon->serve(stopFd);
     daemon.reset();

@@ -71,9 +71,15 @@ std::uint16_t inputReportLength(std::span<const std::uint8_t> d, std::uint16_t u
 
         if (type == kTypeGlobal) {
             switch (tag) {
-            case kGlobalUsagePage: globals.usagePage = data; break;
-            case kGlobalReportSize: globals.reportSize = data; break;
-            case kGlobalReportCount: globals.reportCount = data; break;
+            case kGlobalUsagePage:
+                globals.usagePage = data;
+                break;
+            case kGlobalReportSize:
+                globals.reportSize = data;
+                break;
+            case kGlobalReportCount:
+                globals.reportCount = data;
+                break;
             case kGlobalReportId:
                 globals.reportId = data;
                 anyReportId = true;
@@ -89,7 +95,8 @@ std::uint16_t inputReportLength(std::span<const std::uint8_t> d, std::uint16_t u
                     stack.pop_back();
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         } else if (type == kTypeLocal) {
             if (tag == kLocalUsage && !haveUsage) {
@@ -99,7 +106,8 @@ std::uint16_t inputReportLength(std::span<const std::uint8_t> d, std::uint16_t u
         } else if (type == kTypeMain) {
             if (tag == kMainCollection) {
                 if (depth == 0) {
-                    inTarget = haveUsage && firstUsage == ((std::uint32_t{usagePage} << 16) | usage);
+                    inTarget =
+                        haveUsage && firstUsage == ((std::uint32_t{usagePage} << 16) | usage);
                 }
                 ++depth;
             } else if (tag == kMainEndCollection) {

@@ -4,9 +4,8 @@
 #include "platform/udev_hotplug.h"
 #include "util/atomic_file.h"
 
-#include <hidapi/hidapi.h>
-
 #include <cwchar>
+#include <hidapi/hidapi.h>
 #include <mutex>
 #include <set>
 
@@ -43,9 +42,12 @@ std::string utf8(const wchar_t* text) {
 
 device::HidBus busOf(hid_bus_type bus) {
     switch (bus) {
-    case HID_API_BUS_USB: return device::HidBus::Usb;
-    case HID_API_BUS_BLUETOOTH: return device::HidBus::Bluetooth;
-    default: return device::HidBus::Unknown;
+    case HID_API_BUS_USB:
+        return device::HidBus::Usb;
+    case HID_API_BUS_BLUETOOTH:
+        return device::HidBus::Bluetooth;
+    default:
+        return device::HidBus::Unknown;
     }
 }
 
@@ -62,9 +64,9 @@ std::uint16_t inputLengthFromSysfs(const std::string& path, std::uint16_t page,
     if (!descriptor) {
         return 0;
     }
-    return inputReportLength(std::span(reinterpret_cast<const std::uint8_t*>(descriptor->data()),
-                                       descriptor->size()),
-                             page, usage);
+    return inputReportLength(
+        std::span(reinterpret_cast<const std::uint8_t*>(descriptor->data()), descriptor->size()),
+        page, usage);
 }
 
 // hidapi's process-wide state: initialised once, torn down when the backend and its last
@@ -146,9 +148,8 @@ public:
     HidapiHandle& operator=(const HidapiHandle&) = delete;
 
     bool setFeature(std::span<const std::uint8_t> report) override {
-        return !report.empty() &&
-               hid_send_feature_report(device_, report.data(), report.size()) ==
-                   static_cast<int>(report.size());
+        return !report.empty() && hid_send_feature_report(device_, report.data(), report.size()) ==
+                                      static_cast<int>(report.size());
     }
     int getFeature(std::span<std::uint8_t> report) override {
         if (report.empty()) {
@@ -170,9 +171,8 @@ private:
 class HidapiBackend final : public device::HidBackend {
 public:
     explicit HidapiBackend(std::shared_ptr<HidapiLibrary> library)
-        : library_(std::move(library)), hotplug_([library = library_] {
-              return library->enumerate();
-          }) {}
+        : library_(std::move(library)),
+          hotplug_([library = library_] { return library->enumerate(); }) {}
 
     std::vector<device::HidDeviceInfo> enumerate() override { return library_->enumerate(); }
 

@@ -2,10 +2,9 @@
 
 #include "util/log.h"
 
+#include <charconv>
 #include <libudev.h>
 #include <sys/stat.h>
-
-#include <charconv>
 
 namespace glide::platform {
 
@@ -21,9 +20,8 @@ std::optional<std::uint32_t> hexField(std::string_view text) {
     return value;
 }
 
-std::optional<std::pair<std::uint16_t, std::uint16_t>> idsFromFields(std::string_view bus,
-                                                                      std::string_view vendor,
-                                                                      std::string_view product) {
+std::optional<std::pair<std::uint16_t, std::uint16_t>>
+idsFromFields(std::string_view bus, std::string_view vendor, std::string_view product) {
     const auto b = hexField(bus);
     const auto v = hexField(vendor);
     const auto p = hexField(product);
@@ -55,7 +53,8 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> idsFromDevpath(std::strin
         }
         const auto part = devpath.substr(start, end - start);
         if (part.size() == 19 && part[4] == ':' && part[9] == ':' && part[14] == '.') {
-            if (auto ids = idsFromFields(part.substr(0, 4), part.substr(5, 4), part.substr(10, 4))) {
+            if (auto ids =
+                    idsFromFields(part.substr(0, 4), part.substr(5, 4), part.substr(10, 4))) {
                 return ids;
             }
         }
@@ -127,7 +126,8 @@ void HidHotplugMonitor::pollUdev(const std::function<void(const device::HotplugE
             std::optional<Ids> ids;
             if (what == "add") {
                 event.kind = device::HotplugEvent::Kind::Arrival;
-                udev_device* hid = udev_device_get_parent_with_subsystem_devtype(dev, "hid", nullptr);
+                udev_device* hid =
+                    udev_device_get_parent_with_subsystem_devtype(dev, "hid", nullptr);
                 const char* hidId = hid ? udev_device_get_property_value(hid, "HID_ID") : nullptr;
                 ids = hidId ? idsFromHidId(hidId) : std::nullopt;
                 if (!ids) {

@@ -1,9 +1,8 @@
 // The backend every program chooses from --device or GLIDE_DEVICE.
 #include "emulator/backend_choice.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace glide::emulator {
 namespace {
@@ -13,10 +12,10 @@ TEST(BackendChoice, InProcessMiceWithTheirConnections) {
         const char* spec;
         std::vector<std::string> paths;
     };
-    for (const Case& c : {Case{"inprocess", {"virtual:wired"}},
-                          Case{"inprocess:cable", {"virtual:wired"}},
-                          Case{"inprocess:dongle", {"virtual:dongle"}},
-                          Case{"inprocess:both", {"virtual:wired", "virtual:dongle"}}}) {
+    for (const Case& c :
+         {Case{"inprocess", {"virtual:wired"}}, Case{"inprocess:cable", {"virtual:wired"}},
+          Case{"inprocess:dongle", {"virtual:dongle"}},
+          Case{"inprocess:both", {"virtual:wired", "virtual:dongle"}}}) {
         std::string error;
         auto backend = makeHidBackend(c.spec, &error);
         ASSERT_NE(backend, nullptr) << c.spec << ": " << error;
@@ -35,8 +34,8 @@ TEST(BackendChoice, InProcessMiceWithTheirConnections) {
 }
 
 TEST(BackendChoice, UnknownSpecsAndUnreachableDaemonsAreExplained) {
-    for (const char* spec : {"", "usb", "inprocess:", "inprocess:bluetooth", "inprocessx",
-                             "virtual:"}) {
+    for (const char* spec :
+         {"", "usb", "inprocess:", "inprocess:bluetooth", "inprocessx", "virtual:"}) {
         std::string error;
         EXPECT_EQ(makeHidBackend(spec, &error), nullptr) << spec;
         EXPECT_FALSE(error.empty()) << spec;

@@ -5,10 +5,9 @@
 #include "emulator/virtual_hid_backend.h"
 #include "emulator/virtual_mouse.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 
@@ -78,8 +77,8 @@ struct MonitorRig {
         }
         monitor.setKeyMap(map);
         monitor.StartEventDispatcher();
-        monitor.startDeviceThread(0, {&present, reader.get(), infos.at(0).inputReportLength,
-                                      true, wired});
+        monitor.startDeviceThread(
+            0, {&present, reader.get(), infos.at(0).inputReportLength, true, wired});
     }
     ~MonitorRig() {
         present = false;

@@ -5,10 +5,9 @@
 #include "emulator/virtual_mouse.h"
 #include "macros/macro_image.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +19,9 @@ using device::DeviceRequest;
 struct LinkRig {
     explicit LinkRig(Connections connections = Connections::Cable)
         : mouse(defaultMouseModel(), connections, clock), backend(mouse),
-          handle(backend.open(connections == Connections::Dongle ? "virtual:dongle"
-                                                                 : "virtual:wired",
-                              device::HidAccess::Write)),
+          handle(
+              backend.open(connections == Connections::Dongle ? "virtual:dongle" : "virtual:wired",
+                           device::HidAccess::Write)),
           link(clock, nullptr) {
         link.setWriteHandle(handle.get());
         mouse.setTraceSink([this](std::string_view line) { trace.emplace_back(line); });
@@ -116,9 +115,9 @@ std::vector<RoundTrip> roundTrips() {
                      [](const DeviceRequest& r, const nlohmann::json& s) {
                          EXPECT_EQ(r.u8(1), 0x0A);
                          EXPECT_EQ(r.u8(3), 0x03);
-                         EXPECT_EQ(s["profiles"][0]["keys"][5],
-                                   (std::vector<int>{0x0A, 1, 3, 0}));
-                     }, 5});
+                         EXPECT_EQ(s["profiles"][0]["keys"][5], (std::vector<int>{0x0A, 1, 3, 0}));
+                     },
+                     5});
     trips.push_back({"wheel function", 4, 0,
                      [](DeviceRequest& r) {
                          r.setU8(0, 1);
@@ -130,7 +129,8 @@ std::vector<RoundTrip> roundTrips() {
                          EXPECT_EQ(r.u8(1), 0x04);
                          EXPECT_EQ(r.u8(2), 0xE9);
                          EXPECT_EQ(s["profiles"][0]["wheel"][1], (std::vector<int>{4, 0xE9, 0, 0}));
-                     }, 1});
+                     },
+                     1});
     trips.push_back({"DPI table", 6, 0,
                      [](DeviceRequest& r) {
                          r.setU8(0, 0x2D);
@@ -182,24 +182,24 @@ std::vector<RoundTrip> roundTrips() {
                              EXPECT_EQ(r.i32(8 + 4 * k), 0x010203 * (k + 1)) << k;
                          }
                      }});
-    trips.push_back({"macro", 8, 0,
-                     [](DeviceRequest& r) {
-                         r.setU8(0, 3);
-                         r.macro = sampleMacro();
-                     },
-                     8, 0,
-                     [](const DeviceRequest& r, const nlohmann::json& s) {
-                         const auto expected = macros::EncodeMacroImage(sampleMacro());
-                         const auto actual = macros::EncodeMacroImage(r.macro);
-                         ASSERT_TRUE(expected && actual);
-                         const std::vector<std::uint8_t> bytes(expected->view().begin(),
-                                                               expected->view().end());
-                         EXPECT_EQ(std::vector<std::uint8_t>(actual->view().begin(),
-                                                             actual->view().end()),
-                                   bytes);
-                         EXPECT_EQ(s["profiles"][0]["macros"][3].get<std::vector<std::uint8_t>>(),
-                                   bytes);
-                     }, 3});
+    trips.push_back(
+        {"macro", 8, 0,
+         [](DeviceRequest& r) {
+             r.setU8(0, 3);
+             r.macro = sampleMacro();
+         },
+         8, 0,
+         [](const DeviceRequest& r, const nlohmann::json& s) {
+             const auto expected = macros::EncodeMacroImage(sampleMacro());
+             const auto actual = macros::EncodeMacroImage(r.macro);
+             ASSERT_TRUE(expected && actual);
+             const std::vector<std::uint8_t> bytes(expected->view().begin(),
+                                                   expected->view().end());
+             EXPECT_EQ(std::vector<std::uint8_t>(actual->view().begin(), actual->view().end()),
+                       bytes);
+             EXPECT_EQ(s["profiles"][0]["macros"][3].get<std::vector<std::uint8_t>>(), bytes);
+         },
+         3});
     trips.push_back({"option 1", 10, 1, [](DeviceRequest& r) { r.setU8(0, 9); }, 10, 1,
                      [](const DeviceRequest& r, const nlohmann::json&) {
                          EXPECT_EQ(r.u8(0), 9);
@@ -215,12 +215,12 @@ std::vector<RoundTrip> roundTrips() {
         int value;
     };
     for (const Option o : {Option{2, 1, 1}, Option{6, 5, 1}, Option{10, 6, 1}, Option{11, 7, 1}}) {
-        trips.push_back({"option", 10, o.item,
-                         [=](DeviceRequest& r) { r.setU8(o.at, static_cast<std::uint8_t>(o.value)); },
-                         0, 0,
-                         [=](const DeviceRequest&, const nlohmann::json& s) {
-                             EXPECT_EQ(s["options"][std::to_string(o.item)], o.value);
-                         }});
+        trips.push_back(
+            {"option", 10, o.item,
+             [=](DeviceRequest& r) { r.setU8(o.at, static_cast<std::uint8_t>(o.value)); }, 0, 0,
+             [=](const DeviceRequest&, const nlohmann::json& s) {
+                 EXPECT_EQ(s["options"][std::to_string(o.item)], o.value);
+             }});
     }
     trips.push_back({"fast wheel", 10, 12,
                      [](DeviceRequest& r) {

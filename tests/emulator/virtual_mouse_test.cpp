@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -69,19 +68,19 @@ TEST(VirtualMouse, EveryWriteReadsBackEqual) {
         Bytes data;
     };
     const std::vector<Case> cases{
-        {0x02, 1, 4, {0xA1, 0xB2}},          // signature of slot 2
-        {0x02, 2, 0, {2}},                   // current profile
-        {0x02, 3, 0, {0x58, 0x02}},          // sleep time
-        {0x02, 4, 0, {0x10, 0x0E}},          // second timer
-        {0x02, 5, 0, {0x83}},                // motion options
-        {0x02, 6, 0, {3}},                   // lift-off
-        {0x03, 0, 0, {2}},                   // report rate
+        {0x02, 1, 4, {0xA1, 0xB2}},           // signature of slot 2
+        {0x02, 2, 0, {2}},                    // current profile
+        {0x02, 3, 0, {0x58, 0x02}},           // sleep time
+        {0x02, 4, 0, {0x10, 0x0E}},           // second timer
+        {0x02, 5, 0, {0x83}},                 // motion options
+        {0x02, 6, 0, {3}},                    // lift-off
+        {0x03, 0, 0, {2}},                    // report rate
         {0x04, 0, 12, {0x0A, 0x00, 0x03, 0}}, // key 3
-        {0x05, 0, 4, {0x0B, 0x81, 0, 0}},    // wheel down
-        {0x06, 0, 0, counting(20, 1)},       // DPI table (current level 2)
-        {0x07, 0, 0, counting(24, 100)},     // DPI colours
-        {0x09, 0, 0, counting(25, 0x81)},    // lighting header
-        {0x09, 0, 75, counting(25, 7)},      // block of mode 3
+        {0x05, 0, 4, {0x0B, 0x81, 0, 0}},     // wheel down
+        {0x06, 0, 0, counting(20, 1)},        // DPI table (current level 2)
+        {0x07, 0, 0, counting(24, 100)},      // DPI colours
+        {0x09, 0, 0, counting(25, 0x81)},     // lighting header
+        {0x09, 0, 75, counting(25, 7)},       // block of mode 3
         {0x0A, 1, 0, {9}},
         {0x0A, 2, 0, {1}},
         {0x0A, 5, 0, {4}},
@@ -97,8 +96,8 @@ TEST(VirtualMouse, EveryWriteReadsBackEqual) {
         ASSERT_TRUE(handle->setFeature(frameReport(c.command, c.value, c.offset, c.data)));
         const Report answer = ask(*handle, c.command | 0x80, c.value, c.offset,
                                   static_cast<std::uint8_t>(c.data.size()));
-        EXPECT_EQ(dataOf(answer), c.data) << "command " << int(c.command) << " value "
-                                          << int(c.value);
+        EXPECT_EQ(dataOf(answer), c.data)
+            << "command " << int(c.command) << " value " << int(c.value);
         EXPECT_EQ(answer[3], c.command | 0x80); // header echoed
         EXPECT_EQ(answer[5], c.value);
     }
@@ -193,10 +192,9 @@ TEST(VirtualMouse, StateIsTheDocumentedJson) {
     Rig rig(Connections::Dongle);
     rig.mouse.setBattery(42, true);
     const auto s = nlohmann::json::parse(rig.mouse.stateJson());
-    const std::vector<std::string> keys{"currentProfile", "signatures", "sleepSeconds",
-                                        "pdSeconds",      "motionOptions", "liftOff",
-                                        "chargeCount",    "options",       "battery",
-                                        "charging",       "link",          "profiles"};
+    const std::vector<std::string> keys{"currentProfile", "signatures", "sleepSeconds", "pdSeconds",
+                                        "motionOptions",  "liftOff",    "chargeCount",  "options",
+                                        "battery",        "charging",   "link",         "profiles"};
     std::vector<std::string> actual;
     const auto ordered = nlohmann::ordered_json::parse(rig.mouse.stateJson());
     for (const auto& [key, value] : ordered.items()) {
@@ -299,8 +297,9 @@ TEST(VirtualMouse, DpiButtonsStepThroughEnabledLevelsAndReportTheDpi) {
     auto handle = rig.open();
     auto input = rig.open();
     // Levels 1, 3 and 6 enabled, level 1 current; level 6 is 12000 doubled.
-    ASSERT_TRUE(handle->setFeature(frameReport(
-        0x06, 0, 0, 20, {0x25, 1, 8, 0, 16, 0, 32, 0, 64, 0, 128, 0, 240, 0, 0, 0, 0, 0, 0, 0x04})));
+    ASSERT_TRUE(
+        handle->setFeature(frameReport(0x06, 0, 0, 20, {0x25, 1, 8,   0, 16, 0, 32, 0, 64, 0,
+                                                        128,  0, 240, 0, 0,  0, 0,  0, 0,  0x04})));
     const auto levelAfter = [&](Button b) {
         rig.mouse.press(b);
         std::array<std::uint8_t, 16> r{};

@@ -5,19 +5,17 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
 #include <poll.h>
+#include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <filesystem>
-#include <regex>
-#include <sstream>
 
 extern char** environ;
 
@@ -44,7 +42,8 @@ public:
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+        const int rc =
+            posix_spawn(&pid_, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         if (rc != 0) {

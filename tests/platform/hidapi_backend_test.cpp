@@ -6,10 +6,9 @@
 #include "support/temp_dir.h"
 #include "util/log.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -55,17 +54,21 @@ TEST(HidHotplugMonitor, WithoutUdevComparesEnumerations) {
         info.usagePage = page;
         return info;
     };
-    present = {collection("/dev/hidraw0", 0x5A10, 0xFF00), collection("/dev/hidraw0", 0x5A10, 0xFF01)};
+    present = {collection("/dev/hidraw0", 0x5A10, 0xFF00),
+               collection("/dev/hidraw0", 0x5A10, 0xFF01)};
     HidHotplugMonitor monitor([&] { return present; }, (dir / "no-udev-control").string());
     EXPECT_FALSE(monitor.usesUdev());
     EXPECT_EQ(monitor.fd(), -1);
 
     std::vector<device::HotplugEvent> events;
-    const auto sink = [&](const device::HotplugEvent& e) { events.push_back(e); };
+    const auto sink = [&](const device::HotplugEvent& e) {
+        events.push_back(e);
+    };
     monitor.poll(sink);
     EXPECT_TRUE(events.empty()); // what was there at the start is no arrival
 
-    present = {collection("/dev/hidraw1", 0x5A11, 0xFF00), collection("/dev/hidraw1", 0x5A11, 0xFF01)};
+    present = {collection("/dev/hidraw1", 0x5A11, 0xFF00),
+               collection("/dev/hidraw1", 0x5A11, 0xFF01)};
     monitor.poll(sink);
     ASSERT_EQ(events.size(), 2U); // one event per device path, not per collection
     EXPECT_EQ(events[0].kind, Kind::Removal);
@@ -80,13 +83,17 @@ TEST(HidHotplugMonitor, WithoutUdevComparesEnumerations) {
 }
 
 TEST(HidHotplugMonitor, IdsFromUdevPropertiesAndDevicePaths) {
-    EXPECT_EQ(idsFromHidId("0003:00001209:00005A10"), (std::pair<std::uint16_t, std::uint16_t>{0x1209, 0x5A10}));
-    EXPECT_EQ(idsFromHidId("0005:0000046D:0000B012"), (std::pair<std::uint16_t, std::uint16_t>{0x046D, 0xB012}));
+    EXPECT_EQ(idsFromHidId("0003:00001209:00005A10"),
+              (std::pair<std::uint16_t, std::uint16_t>{0x1209, 0x5A10}));
+    EXPECT_EQ(idsFromHidId("0005:0000046D:0000B012"),
+              (std::pair<std::uint16_t, std::uint16_t>{0x046D, 0xB012}));
     for (const char* bad : {"", "0003", "0003:1209", "0003:zz:5A10", "0003:00011209:00005A10"}) {
         EXPECT_FALSE(idsFromHidId(bad)) << bad;
     }
-    EXPECT_EQ(idsFromDevpath("/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/0003:1209:5A11.0004/hidraw/hidraw3"),
-              (std::pair<std::uint16_t, std::uint16_t>{0x1209, 0x5A11}));
+    EXPECT_EQ(
+        idsFromDevpath(
+            "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/0003:1209:5A11.0004/hidraw/hidraw3"),
+        (std::pair<std::uint16_t, std::uint16_t>{0x1209, 0x5A11}));
     EXPECT_FALSE(idsFromDevpath("/devices/virtual/misc/uhid"));
     EXPECT_FALSE(idsFromDevpath(""));
 }
@@ -98,12 +105,12 @@ const std::vector<std::uint8_t> kVendorDescriptor{
     0x09, 0x01,       // usage 1
     0xA1, 0x01,       // collection (application)
     0x85, 0x05,       //   report id 5
-    0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x0F, 0x09, 0x01,
-    0x81, 0x02,       //   input: 15 bytes
-    0xC0,             // end collection
-    0x06, 0x01, 0xFF, // usage page 0xFF01
-    0x09, 0x01, 0xA1, 0x01,
-    0x85, 0x06, 0x95, 0x28, 0x09, 0x01, 0xB1, 0x02, // feature report 6: 40 bytes
+    0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95,
+    0x0F, 0x09, 0x01, 0x81, 0x02, //   input: 15 bytes
+    0xC0,                         // end collection
+    0x06, 0x01, 0xFF,             // usage page 0xFF01
+    0x09, 0x01, 0xA1, 0x01, 0x85, 0x06, 0x95, 0x28,
+    0x09, 0x01, 0xB1, 0x02,                         // feature report 6: 40 bytes
     0x85, 0x07, 0x95, 0x0F, 0x09, 0x01, 0xB1, 0x02, // feature report 7: 15 bytes
     0xC0,
 };
@@ -114,10 +121,10 @@ TEST(HidDescriptor, InputReportLengthOfOneCollection) {
     EXPECT_EQ(inputReportLength(kVendorDescriptor, 0xFF00, 2), 0);
     // A boot mouse without report ids: 3 buttons + 5 bits padding, X, Y, wheel.
     const std::vector<std::uint8_t> mouse{
-        0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19, 0x01,
-        0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01,
-        0x75, 0x05, 0x81, 0x03, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x09, 0x38, 0x15, 0x81,
-        0x25, 0x7F, 0x75, 0x08, 0x95, 0x03, 0x81, 0x06, 0xC0, 0xC0};
+        0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19,
+        0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
+        0x95, 0x01, 0x75, 0x05, 0x81, 0x03, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x09,
+        0x38, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x03, 0x81, 0x06, 0xC0, 0xC0};
     EXPECT_EQ(inputReportLength(mouse, 0x0001, 0x0002), 4);
     // Cut anywhere, the parser neither reads past the end nor invents a length.
     for (std::size_t n = 0; n < kVendorDescriptor.size(); ++n) {
