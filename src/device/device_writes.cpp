@@ -35,7 +35,7 @@ void buildData(const Row& r, const DeviceRequest& req, FrameData& data) {
                 put(d + 1, req.u16(p) >> 8);
                 break;
             case DataField::SlotSignatureBe16: {
-                const std::uint16_t v = req.u16(p + 2 * req.u8(0));
+                const std::uint16_t v = req.u16(p + std::size_t{2} * req.u8(0));
                 put(d, v >> 8);
                 put(d + 1, v);
                 break;
