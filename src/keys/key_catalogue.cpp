@@ -195,6 +195,19 @@ std::string KeyCatalogue::KeyName(std::uint32_t scan) const {
     return std::string(fixedKeyName(scan).value_or(kUnknownKeyName));
 }
 
+std::vector<macros::MacroEntry> readKeySequenceList(const macros::Json& document) {
+    const macros::JsonPath root;
+    const macros::JsonPath listAt(root, "MacroInfo");
+    const macros::Json& list =
+        macros::requireArray(macros::requireMember(document, "MacroInfo", root), listAt);
+    std::vector<macros::MacroEntry> entries;
+    entries.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        entries.push_back(macros::readMacroEntry(list[i], macros::JsonPath(listAt, i)));
+    }
+    return entries;
+}
+
 std::vector<macros::MacroEntry> KeyCatalogue::LoadKeySequenceList(const fs::path& file,
                                                                   std::string* error) {
     const auto fail = [&](std::string message) {
@@ -211,16 +224,7 @@ std::vector<macros::MacroEntry> KeyCatalogue::LoadKeySequenceList(const fs::path
         return fail(read.error);
     }
     try {
-        const macros::JsonPath root;
-        const macros::JsonPath listAt(root, "MacroInfo");
-        const macros::Json& list =
-            macros::requireArray(macros::requireMember(read.document, "MacroInfo", root), listAt);
-        std::vector<macros::MacroEntry> entries;
-        entries.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            entries.push_back(macros::readMacroEntry(list[i], macros::JsonPath(listAt, i)));
-        }
-        return entries;
+        return readKeySequenceList(read.document);
     } catch (const std::exception& e) {
         return fail(macros::reportFileError(file, e.what()));
     }

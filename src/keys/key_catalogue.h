@@ -29,6 +29,9 @@ inline constexpr std::string_view kUnknownKeyName = "Unknown Key";
 // The fixed name of a scan code ("Escape", "L-Ctrl", "Left Click", "↑"), or nullopt.
 std::optional<std::string_view> fixedKeyName(std::uint32_t scan);
 
+// The entries of a parsed key-sequence list. Throws macros::JsonError.
+std::vector<macros::MacroEntry> readKeySequenceList(const macros::Json& document);
+
 class KeyCatalogue {
 public:
     // `layout` decides the names of keys that type a character; without one those keys have
