@@ -385,9 +385,8 @@ int runWatch(CliContext& c, CommandArgs args) {
     }
     PrintingSink printer(c.json());
     FollowingSink sink(printer, state);
-    std::atomic<int> bleActive{0};
     std::atomic<int> wirelessLink{0};
-    device::DeviceMonitor monitor(sink, state, bleActive, wirelessLink);
+    device::DeviceMonitor monitor(sink, state, c.link(), wirelessLink);
     auto& devices = c.devices();
     const auto startThreads = [&] {
         for (std::size_t i = 0; i < devices.size(); ++i) {

@@ -41,9 +41,9 @@ KeyMap keyMapFromFeatureFile(const std::filesystem::path& deviceFolder) {
     return map;
 }
 
-DeviceMonitor::DeviceMonitor(MessageSink& sink, ShownConfiguration& shown,
-                             std::atomic<int>& bleActive, std::atomic<int>& wirelessLink)
-    : sink_(sink), shown_(shown), bleActive_(bleActive), wirelessLink_(wirelessLink) {
+DeviceMonitor::DeviceMonitor(MessageSink& sink, ShownConfiguration& shown, DeviceLink& link,
+                             std::atomic<int>& wirelessLink)
+    : sink_(sink), shown_(shown), link_(link), wirelessLink_(wirelessLink) {
     keyMap_.fill(-1);
 }
 
@@ -121,7 +121,7 @@ void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length
     const int dev = static_cast<int>(w.index);
 
     // An input report over HID means the mouse is not on Bluetooth.
-    bleActive_.store(0);
+    link_.setBleActive(false);
     if (!w.device.isWired) {
         util::debugLog("连接状态:%d\n", r[1]);
         if (r[1] != wirelessLink_.load()) {

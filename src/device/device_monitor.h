@@ -4,6 +4,7 @@
 // to the main window as window messages.
 #pragma once
 
+#include "device/device_link.h"
 #include "device/event_queue.h"
 #include "device/hid_backend.h"
 #include "device/message_sink.h"
@@ -57,8 +58,9 @@ struct MonitoredDevice {
 
 class DeviceMonitor {
 public:
-    // `bleActive` and `wirelessLink` are the process-wide connection flags.
-    DeviceMonitor(MessageSink& sink, ShownConfiguration& shown, std::atomic<int>& bleActive,
+    // An input report clears the link's BLE-active flag; `wirelessLink` is the process-wide
+    // wireless-link flag of the connection logic.
+    DeviceMonitor(MessageSink& sink, ShownConfiguration& shown, DeviceLink& link,
                   std::atomic<int>& wirelessLink);
     ~DeviceMonitor(); // stops the dispatcher and joins every thread
     DeviceMonitor(const DeviceMonitor&) = delete;
@@ -86,7 +88,7 @@ private:
 
     MessageSink& sink_;
     ShownConfiguration& shown_;
-    std::atomic<int>& bleActive_;
+    DeviceLink& link_;
     std::atomic<int>& wirelessLink_;
     EventQueue queue_;
     std::mutex keyMapMutex_;

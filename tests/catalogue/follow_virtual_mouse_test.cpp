@@ -69,8 +69,9 @@ struct Rig {
     FindDev devices{backend, catalogue, ""};
     Sink sink;
     Shown shown;
-    std::atomic<int> ble{0}, link{0};
-    device::DeviceMonitor monitor{sink, shown, ble, link};
+    device::DeviceLink deviceLink{clock, nullptr};
+    std::atomic<int> link{0};
+    device::DeviceMonitor monitor{sink, shown, deviceLink, link};
 
     void start() {
         monitor.setKeyMap(

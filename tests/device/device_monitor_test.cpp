@@ -118,13 +118,15 @@ std::vector<std::uint8_t> report(std::uint8_t link = 1, std::uint8_t buttons = 0
 struct Fixture {
     RecordingSink sink;
     Shown shown;
-    std::atomic<int> bleActive{1};
+    VirtualPacer pacer;
+    DeviceLink link{pacer, nullptr};
     std::atomic<int> wirelessLink{0};
     std::atomic<bool> present{true};
     ScriptedReader reader;
-    DeviceMonitor monitor{sink, shown, bleActive, wirelessLink};
+    DeviceMonitor monitor{sink, shown, link, wirelessLink};
 
     explicit Fixture(bool wired) {
+        link.setBleActive(true);
         KeyMap map;
         map.fill(-1);
         map[1] = 0; // device key 1 (button index 0) is UI button 0
@@ -151,7 +153,7 @@ TEST(DeviceMonitor, DpiButtonReleaseWithAnEnabledLevelPostsTheLevel) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], kWiredUp);
     EXPECT_EQ(got[1], (Message{false, msg::WM_DeviceDpiLevel, 3 + 256 * 5, 0}));
-    EXPECT_EQ(f.bleActive, 0); // a HID input report means the mouse is not on Bluetooth
+    EXPECT_FALSE(f.link.bleActive()); // a HID input report means the mouse is not on Bluetooth
 }
 
 TEST(DeviceMonitor, DisabledLevelsUnmappedButtonsAndOtherReportIdsQueueNothing) {
@@ -201,8 +203,10 @@ TEST(DeviceMonitor, DpiValueEventsNeedARememberedValue) {
 TEST(DeviceMonitor, DispatcherDrainsLongQueuesAndDropsUnknownKinds) {
     RecordingSink sink;
     Shown shown;
-    std::atomic<int> ble{0}, link{0};
-    DeviceMonitor monitor(sink, shown, ble, link);
+    VirtualPacer pacer;
+    DeviceLink deviceLink(pacer, nullptr);
+    std::atomic<int> link{0};
+    DeviceMonitor monitor(sink, shown, deviceLink, link);
     KeyMap map;
     map.fill(-1);
     map[1] = 0;

@@ -91,10 +91,10 @@ struct MonitorRig {
     std::unique_ptr<device::HidHandle> reader;
     RecordingSink sink;
     FactoryShown shown;
-    std::atomic<int> bleActive{0};
+    device::DeviceLink link{clock, nullptr};
     std::atomic<int> wirelessLink{0};
     std::atomic<bool> present{true};
-    device::DeviceMonitor monitor{sink, shown, bleActive, wirelessLink};
+    device::DeviceMonitor monitor{sink, shown, link, wirelessLink};
 };
 
 TEST(VirtualMouseEvents, EachButtonReachesTheMainWindow) {
