@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
-#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -81,6 +80,18 @@ private:
     std::string firstLine_;
 };
 
+// "<ms> SET <hex>" or "<ms> GET <hex>" with 82 lowercase hexadecimal digits.
+bool isTraceLine(const std::string& line) {
+    const auto space = line.find(' ');
+    if (space == 0 || space == std::string::npos ||
+        line.find_first_not_of("0123456789") != space) {
+        return false;
+    }
+    const std::string rest = line.substr(space + 1);
+    return rest.size() == 4 + 82 && (rest.starts_with("SET ") || rest.starts_with("GET ")) &&
+           rest.find_first_not_of("0123456789abcdef", 4) == std::string::npos;
+}
+
 glide::testing::ProcessResult ctl(const std::string& socket, std::vector<std::string> command) {
     command.insert(command.begin(), {"ctl", "--socket", socket});
     return glide::testing::runProcess(kProgram, command, {}, 30);
@@ -146,11 +157,10 @@ TEST(VmouseProgram, StartedTracedDrivenAndUsedByTwoClients) {
 
     // Every report the mouse received and answered, one line each.
     std::istringstream trace(glide::testing::readFile(tracePath));
-    const std::regex line("[0-9]+ (SET|GET) [0-9a-f]{82}");
     int sets = 0;
     int gets = 0;
     for (std::string l; std::getline(trace, l);) {
-        EXPECT_TRUE(std::regex_match(l, line)) << l;
+        EXPECT_TRUE(isTraceLine(l)) << l;
         sets += l.find(" SET ") != std::string::npos ? 1 : 0;
         gets += l.find(" GET ") != std::string::npos ? 1 : 0;
     }
