@@ -93,7 +93,7 @@ std::filesystem::path resetMouseConfigFile(const std::filesystem::path& deviceFo
 struct MouseConfig {
     int version = 0;        // ver: carried, never interpreted
     int currentProfile = 0; // curporfile: 0..2
-    std::array<ButtonTable, kButtonTableCount> buttonTables{};
+    std::array<ButtonTable, kButtonTableCount> buttonTables; // every entry at its initial values
     std::array<ProfileSettings, kProfileCount> profiles{};
     std::array<std::array<LightingModeSettings, kLightingModeCount>, kProfileCount> lighting{};
 

@@ -378,6 +378,25 @@ TEST(MacroLibrary, AnEarlierKeptFileIsNeverReplaced) {
     EXPECT_EQ(readFile(f.dir / "res/MacroDock/MacroData/macroConfig.json.unreadable"), "older");
 }
 
+TEST(MacroLibrary, ShippedLibrariesLoadAsWritten) {
+    const auto dock = glide::testing::sourceResDir() / "MacroDock";
+    for (const auto& file :
+         {dock / "MacroData/macroConfig.json", dock / "MacroDataReset/macroConfigReset.json"}) {
+        MacroLibrary library(file);
+        const LoadOutcome outcome = library.Load();
+        ASSERT_TRUE(outcome.loaded()) << outcome.error;
+        ASSERT_FALSE(library.groups().empty());
+        EXPECT_FALSE(library.groups()[0].macros.empty());
+        EXPECT_EQ(dumpJson(library.document()), readFile(file)) << file;
+        for (const MacroGroup& g : library.groups()) {
+            for (const MacroEntry& m : g.macros) {
+                EXPECT_GT(m.steps.num, 0) << m.name;
+                EXPECT_EQ(m.bindCount, 0) << m.name;
+            }
+        }
+    }
+}
+
 TEST(MacroLibrary, MoveStepValuesFromText) {
     EXPECT_EQ(moveStepValues("[←]:0,[↓]:1"), std::make_pair(std::int16_t{0}, std::int16_t{1}));
     EXPECT_EQ(moveStepValues("[→]:120,[↑]:35"),
