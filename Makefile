@@ -44,9 +44,11 @@ check-tsan: bootstrap
 	cmake --build $(BUILD_TSAN) -j $(JOBS)
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L threads
 
-# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS. -O1: clang 14
+# crashes on some of our sources with -O2 -g and all three sanitizers at once.
 fuzz: bootstrap
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
 		-DGLIDE_BUILD_FUZZ=ON -DGLIDE_BUILD_TESTS=OFF -DGLIDE_BUILD_BENCH=OFF \
 		-DGLIDE_BUILD_GUI=OFF -DGLIDE_BUILD_TOOLS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
