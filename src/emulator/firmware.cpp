@@ -10,7 +10,6 @@ constexpr std::uint8_t kQueryBit = 0x80;
 constexpr std::uint8_t kStateQuery = 0x81;
 constexpr std::uint8_t kMacroCommand = 0x08;
 constexpr int kDpiLevels = 8;
-constexpr std::size_t kLightingBlock = 25;
 constexpr int kLightingModes = 8;
 
 struct Frame {
