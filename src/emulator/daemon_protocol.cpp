@@ -152,18 +152,16 @@ bool sendPacket(int fd, std::string_view packet) {
 }
 
 bool receivePacket(int fd, std::string& out) {
-    char buffer[kMaxPacket + 1];
+    out.resize(kMaxPacket + 1); // reused by callers that keep `out`: no allocation per packet
     while (true) {
-        const auto n = ::recv(fd, buffer, sizeof buffer, MSG_TRUNC);
+        const auto n = ::recv(fd, out.data(), out.size(), MSG_TRUNC);
         if (n > 0) {
             const auto size = static_cast<std::size_t>(n);
-            out.assign(size > kMaxPacket ? 0 : size, '\0');
-            if (size <= kMaxPacket) {
-                std::memcpy(out.data(), buffer, size);
-            }
+            out.resize(size > kMaxPacket ? 0 : size);
             return true;
         }
         if (n == 0 || errno != EINTR) {
+            out.clear();
             return false;
         }
     }

@@ -20,7 +20,8 @@
 
 namespace glide::emulator::protocol {
 
-inline constexpr std::size_t kMaxPacket = 8192;
+// Room for the largest answer: the state of a mouse whose every macro slot is full.
+inline constexpr std::size_t kMaxPacket = 128 * 1024;
 inline constexpr std::size_t kMaxReportBytes = 64;
 inline constexpr std::string_view kVersion = "glide-vmouse 1";
 
@@ -45,8 +46,9 @@ std::optional<device::HidDeviceInfo> parseCollection(std::string_view line);
 // Sends one packet (never raises SIGPIPE). Returns false when the peer is gone or the
 // packet is too long.
 bool sendPacket(int fd, std::string_view packet);
-// Receives one packet into `out`. Returns false at end of stream or on an error; a packet
-// longer than kMaxPacket is received as an empty text.
+// Receives one packet into `out` (keep `out` between calls to reuse its buffer). Returns
+// false at end of stream or on an error; a packet longer than kMaxPacket is received as an
+// empty text.
 bool receivePacket(int fd, std::string& out);
 
 // A connected client socket for `path`, or -1 with `error` set.

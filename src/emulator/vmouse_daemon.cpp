@@ -139,12 +139,11 @@ void VmouseDaemon::serve(int stopFd) {
                 continue;
             }
             Client& client = *clients_[i - 2];
-            std::string packet;
-            if (!protocol::receivePacket(client.fd, packet)) {
+            if (!protocol::receivePacket(client.fd, packet_)) {
                 client.broken = true;
                 continue;
             }
-            handle(client, packet);
+            handle(client, packet_);
         }
         std::erase_if(clients_, [](const auto& client) {
             if (client->broken) {

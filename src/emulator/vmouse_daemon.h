@@ -58,6 +58,7 @@ private:
     VirtualMouse& mouse_;
     int plugToken_ = 0;
     std::vector<std::unique_ptr<Client>> clients_;
+    std::string packet_; // the packet being handled (its buffer is kept)
     std::mutex hotplugMutex_;
     std::deque<device::HotplugEvent> hotplug_;
 };

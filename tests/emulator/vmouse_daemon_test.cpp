@@ -3,6 +3,7 @@
 #include "device/device_link.h"
 #include "emulator/backend_choice.h"
 #include "emulator/daemon_protocol.h"
+#include "emulator/virtual_hid_backend.h"
 #include "emulator/vmouse_client.h"
 #include "emulator/vmouse_daemon.h"
 #include "raw_reports.h"
@@ -129,6 +130,22 @@ TEST(VmouseDaemon, CtlDrivesTheMouseAndClientsSeeInputAndHotplug) {
     EXPECT_EQ(output, "unknown button: nothing");
     EXPECT_FALSE(runRemoteCtl(rig.socket, "battery 101 charging", &output));
     EXPECT_FALSE(runRemoteCtl(rig.socket, "fail-answers -1", &output));
+}
+
+TEST(VmouseDaemon, StateOfAMouseWithEveryMacroSlotFull) {
+    DaemonRig rig(Connections::Cable);
+    VirtualHidBackend local(rig.mouse);
+    auto handle = local.open("virtual:wired", device::HidAccess::Write);
+    for (std::uint8_t profile = 0; profile < 3; ++profile) {
+        ASSERT_TRUE(handle->setFeature(frameReport(0x02, 2, 0, 1, {profile})));
+        for (std::uint8_t slot = 0; slot < 16; ++slot) {
+            for (std::uint16_t offset = 0; offset < 512; offset += 32) {
+                ASSERT_TRUE(handle->setFeature(frameReport(0x08, slot, offset, Bytes(32, 0xFF))));
+            }
+        }
+    }
+    const auto state = nlohmann::json::parse(rig.ctl("state"));
+    EXPECT_EQ(state["profiles"][2]["macros"][15].size(), 512U);
 }
 
 TEST(VmouseDaemon, TwoClientsOneAfterTheOtherThroughTheDeviceLink) {

@@ -83,8 +83,7 @@ private:
 // "<ms> SET <hex>" or "<ms> GET <hex>" with 82 lowercase hexadecimal digits.
 bool isTraceLine(const std::string& line) {
     const auto space = line.find(' ');
-    if (space == 0 || space == std::string::npos ||
-        line.find_first_not_of("0123456789") != space) {
+    if (space == 0 || space == std::string::npos || line.find_first_not_of("0123456789") != space) {
         return false;
     }
     const std::string rest = line.substr(space + 1);
