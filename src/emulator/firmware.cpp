@@ -59,8 +59,7 @@ bool acceptsWrite(const Region& r, const Frame& f, const MouseModel& model) {
 }
 
 void writeMacro(MouseMemory& memory, const Frame& f) {
-    if (f.value >= kMacroSlots || f.length == 0 || f.length > kMaxFrameData ||
-        f.offset + std::size_t{f.length} > kMacroImageMax) {
+    if (f.value >= kMacroSlots || !fits(f, kMacroImageMax)) {
         return;
     }
     auto& image = memory.macros[static_cast<std::size_t>(memory.currentProfile())][f.value];
