@@ -8,31 +8,6 @@ namespace glide::macros {
 
 namespace {
 
-// Finds the deepest nesting of arrays and objects, skipping string contents.
-bool nestsDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 std::string describe(const Json& value) {
     return std::string(value.type_name());
 }
@@ -65,11 +40,17 @@ void failAt(const JsonPath& at, std::string_view message) {
 }
 
 Json parseJson(std::string_view text) {
-    if (nestsDeeperThan(text, kMaxJsonDepth)) {
-        throw JsonError("document nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    }
+    // The parser reports the depth of every array and object it starts.
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        if (depth >= kMaxJsonDepth && (event == Json::parse_event_t::array_start ||
+                                       event == Json::parse_event_t::object_start)) {
+            throw JsonError("document nests deeper than " + std::to_string(kMaxJsonDepth) +
+                            " levels");
+        }
+        return true;
+    };
     try {
-        return Json::parse(text);
+        return Json::parse(text, limitDepth);
     } catch (const Json::exception& e) {
         throw JsonError(e.what());
     }
