@@ -91,8 +91,8 @@ std::filesystem::path mouseConfigFile(const std::filesystem::path& deviceFolder)
 std::filesystem::path resetMouseConfigFile(const std::filesystem::path& deviceFolder);
 
 struct MouseConfig {
-    int version = 0;        // ver: carried, never interpreted
-    int currentProfile = 0; // curporfile: 0..2
+    int version = 0;                                         // ver: carried, never interpreted
+    int currentProfile = 0;                                  // curporfile: 0..2
     std::array<ButtonTable, kButtonTableCount> buttonTables; // every entry at its initial values
     std::array<ProfileSettings, kProfileCount> profiles{};
     std::array<std::array<LightingModeSettings, kLightingModeCount>, kProfileCount> lighting{};
