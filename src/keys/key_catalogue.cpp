@@ -230,10 +230,24 @@ std::vector<macros::MacroEntry> KeyCatalogue::LoadKeySequenceList(const fs::path
     }
 }
 
-void KeyCatalogue::loadKeySequenceLists(const fs::path& dataRoot) {
+bool KeyCatalogue::loadKeySequenceLists(const fs::path& dataRoot, std::string* error) {
     const fs::path dock = dataRoot / "res" / "MouseDock";
-    shortcuts_ = LoadKeySequenceList(dock / "ShortCutMac.json");
-    otherKeys_ = LoadKeySequenceList(dock / "OtherKeyMac.json");
+    std::string errors;
+    const auto load = [&](const char* name, std::vector<macros::MacroEntry>& list) {
+        std::string why;
+        std::vector<macros::MacroEntry> loaded = LoadKeySequenceList(dock / name, &why);
+        if (!why.empty()) {
+            errors += errors.empty() ? why : "\n" + why;
+            return;
+        }
+        list = std::move(loaded);
+    };
+    load("ShortCutMac.json", shortcuts_);
+    load("OtherKeyMac.json", otherKeys_);
+    if (error != nullptr) {
+        *error = errors;
+    }
+    return errors.empty();
 }
 
 } // namespace glide::keys

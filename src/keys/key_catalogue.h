@@ -60,8 +60,9 @@ public:
                                                                std::string* error = nullptr);
 
     // Loads both lists from <dataRoot>/res/MouseDock/ (ShortCutMac.json, then OtherKeyMac.json),
-    // replacing them whole.
-    void loadKeySequenceLists(const std::filesystem::path& dataRoot);
+    // each replaced whole. A list whose file cannot be loaded stays as it was (empty at first);
+    // then the result is false and `error` holds the reasons, one line each.
+    bool loadKeySequenceLists(const std::filesystem::path& dataRoot, std::string* error = nullptr);
     [[nodiscard]] const std::vector<macros::MacroEntry>& shortcutList() const { return shortcuts_; }
     [[nodiscard]] const std::vector<macros::MacroEntry>& otherKeyList() const { return otherKeys_; }
 

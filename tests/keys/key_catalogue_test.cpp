@@ -132,9 +132,30 @@ TEST(KeyCatalogue, KeySequenceLists) {
     }
 }
 
+TEST(KeyCatalogue, AListThatCannotBeLoadedStaysAsItWas) {
+    TempDir dir;
+    const std::string shipped =
+        glide::testing::readFile(glide::testing::sourceResDir() / "MouseDock/ShortCutMac.json");
+    dir.write("res/MouseDock/ShortCutMac.json", shipped);
+    dir.write("res/MouseDock/OtherKeyMac.json", shipped);
+    KeyCatalogue keys;
+    ASSERT_TRUE(keys.loadKeySequenceLists(dir.path()));
+    const auto before = keys.shortcutList();
+    dir.write("res/MouseDock/ShortCutMac.json", shipped.substr(0, shipped.size() / 3));
+    std::filesystem::remove(dir / "res/MouseDock/OtherKeyMac.json");
+    std::string error;
+    EXPECT_FALSE(keys.loadKeySequenceLists(dir.path(), &error));
+    EXPECT_NE(error.find("ShortCutMac.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("OtherKeyMac.json: no such file"), std::string::npos) << error;
+    EXPECT_EQ(keys.shortcutList(), before);
+    EXPECT_EQ(keys.otherKeyList(), before);
+}
+
 TEST(KeyCatalogue, ShippedListsHoldTheReadyMadeMacros) {
     KeyCatalogue keys;
-    keys.loadKeySequenceLists(glide::testing::sourceResDir().parent_path());
+    std::string error;
+    ASSERT_TRUE(keys.loadKeySequenceLists(glide::testing::sourceResDir().parent_path(), &error))
+        << error;
     ASSERT_GE(keys.shortcutList().size(), 12u); // codes 103..110 and 112..115
     ASSERT_GE(keys.otherKeyList().size(), 4u);  // codes 100, 101, 102 and 111
     for (const auto* list : {&keys.shortcutList(), &keys.otherKeyList()}) {
