@@ -72,6 +72,12 @@ int DeviceLink::QueryWithRetry(std::uint8_t command, std::uint8_t value, std::ui
     for (int attempt = 0; attempt < kQueryAttempts; ++attempt) {
         BuildAndSend(command, value, offset, length);
         const int read = ReadAnswer(answer);
+        // An answer echoing another command is an earlier query's, left in the device when
+        // this request did not reach it: that attempt does not count. (An answer without an
+        // echoed command, 0, is taken as it is.)
+        if (read != 0 && answer[kAnswerCommand] != 0 && answer[kAnswerCommand] != command) {
+            continue;
+        }
         if (answer[kAnswerLength] != 0) {
             return read;
         }

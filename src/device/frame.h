@@ -31,6 +31,7 @@ inline constexpr std::size_t kFrameLength = 7;
 inline constexpr std::size_t kFrameData = 8;
 
 // Report byte positions of an answer.
+inline constexpr std::size_t kAnswerCommand = kFrameCommand + 1; // the query's command, echoed
 inline constexpr std::size_t kAnswerValue = kFrameValue + 1;
 inline constexpr std::size_t kAnswerOffsetLow = kFrameOffsetLow + 1;
 inline constexpr std::size_t kAnswerOffsetHigh = kFrameOffsetHigh + 1;

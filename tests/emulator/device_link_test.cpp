@@ -316,3 +316,22 @@ TEST(DeviceLinkOnVirtualMouse, ReceiverReportsTheLinkInTheStateQuery) {
 
 } // namespace
 } // namespace glide::emulator
+
+namespace glide::emulator {
+namespace {
+
+// A request that never reached the mouse leaves the previous query's answer in it; that
+// answer must not be taken for the new query's.
+TEST(DeviceLinkOnVirtualMouse, AnAnswerToAnEarlierQueryIsNotTaken) {
+    LinkRig rig;
+    rig.request(device::kGroupDeviceState);
+    ASSERT_NE(rig.link.QueryDevice(), 0); // the mouse now holds the state answer
+    rig.mouse.failTransfers(1);           // the next request is lost
+    rig.request(device::kGroupProfile, 2).setU8(0, 0x55);
+    ASSERT_NE(rig.link.QueryDevice(), 0);
+    EXPECT_EQ(rig.link.request().u8(0), 0); // the profile, not the state answer's link byte 1
+    EXPECT_EQ(rig.sets(), 2);               // state and the retried request reached it
+}
+
+} // namespace
+} // namespace glide::emulator
