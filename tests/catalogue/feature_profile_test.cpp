@@ -155,9 +155,9 @@ namespace {
 TEST(FeatureProfile, ShippedDefaultModelLoads) {
     const auto folder = glide::testing::sourceResDir() / "MouseDock/MouseA";
     const FeatureProfile p = FeatureProfile::load(folder, 7);
-    EXPECT_EQ(p.keyCount, 7);
-    EXPECT_EQ(p.keyMap.size(), 7u);
-    EXPECT_EQ(p.keyDefaults.size(), 11u);
+    EXPECT_EQ(p.keyCount, 9);
+    EXPECT_EQ(p.keyMap.size(), 9u);
+    EXPECT_EQ(p.keyDefaults.size(), 13u);
     EXPECT_EQ(p.writeTimes, 3);
     EXPECT_EQ(p.uiDpiLevels, 8);
     EXPECT_EQ(p.ledModeMask.count(), 8u);

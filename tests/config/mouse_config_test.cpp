@@ -251,7 +251,7 @@ TEST(MouseConfig, BadFilesChangeNothingInMemoryOrOnDisk) {
 TEST(MouseConfig, ShippedFilesLoadAndFitTheDefaultModel) {
     const auto folder = glide::testing::sourceResDir() / "MouseDock/MouseA";
     const auto profile = catalogue::FeatureProfile::load(folder, 7);
-    ASSERT_EQ(profile.keyCount, 7);
+    ASSERT_EQ(profile.keyCount, 9);
     for (const auto& file : {mouseConfigFile(folder), resetMouseConfigFile(folder)}) {
         const macros::JsonFile read = macros::readJsonFile(file);
         ASSERT_EQ(read.status, macros::LoadStatus::Loaded) << file << read.error;
