@@ -1,0 +1,173 @@
+#include "toolkit/image_cache.h"
+
+#include "util/log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace glide::toolkit {
+
+namespace {
+
+bool isSvgFile(const QString& path) {
+    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<ImageCache::Picture> loadPicture(const QString& path) {
+    auto pic = std::make_unique<ImageCache::Picture>();
+    if (isSvgFile(path)) {
+        pic->svg = std::make_shared<QSvgRenderer>(path);
+        if (!pic->svg->isValid()) {
+            return nullptr;
+        }
+        pic->size = pic->svg->defaultSize();
+        return pic->size.isEmpty() ? nullptr : std::move(pic);
+    }
+    QImageReader reader(path);
+    pic->raster = reader.read();
+    if (pic->raster.isNull()) {
+        return nullptr;
+    }
+    if (pic->raster.format() != QImage::Format_ARGB32_Premultiplied) {
+        pic->raster = pic->raster.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    pic->size = pic->raster.size();
+    return pic;
+}
+
+// The raster form of a picture (SVG rendered once at its natural size).
+const QImage& rasterOf(ImageCache::Picture& pic) {
+    if (pic.raster.isNull() && pic.svg) {
+        pic.raster = QImage(pic.size, QImage::Format_ARGB32_Premultiplied);
+        pic.raster.fill(Qt::transparent);
+        QPainter p(&pic.raster);
+        pic.svg->render(&p);
+    }
+    return pic.raster;
+}
+
+void drawPiece(QPainter& p, const QImage& image, const QRect& src, const QRect& dst, bool xtiled,
+               bool ytiled) {
+    if (src.isEmpty() || dst.isEmpty()) {
+        return;
+    }
+    if (xtiled || ytiled) {
+        const QPixmap tile = QPixmap::fromImage(image.copy(src));
+        const QSize step(xtiled ? src.width() : dst.width(), ytiled ? src.height() : dst.height());
+        const QPixmap scaled =
+            step == src.size() ? tile
+                               : tile.scaled(step, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        p.drawTiledPixmap(dst, scaled);
+        return;
+    }
+    p.drawImage(dst, image, src);
+}
+
+// Nine pieces: corners unscaled, edges stretched along one axis, the centre along both.
+void drawNinePatch(QPainter& p, const QImage& image, const QRect& src, const QRect& dst,
+                   const QMargins& c, bool xtiled, bool ytiled) {
+    const int sx[4] = {src.left(), src.left() + c.left(), src.right() + 1 - c.right(),
+                       src.right() + 1};
+    const int sy[4] = {src.top(), src.top() + c.top(), src.bottom() + 1 - c.bottom(),
+                       src.bottom() + 1};
+    const int dx[4] = {dst.left(), dst.left() + c.left(), dst.right() + 1 - c.right(),
+                       dst.right() + 1};
+    const int dy[4] = {dst.top(), dst.top() + c.top(), dst.bottom() + 1 - c.bottom(),
+                       dst.bottom() + 1};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRect s(QPoint(sx[col], sy[row]), QPoint(sx[col + 1] - 1, sy[row + 1] - 1));
+            const QRect d(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1));
+            const bool centre = row == 1 && col == 1;
+            drawPiece(p, image, s, d, centre && xtiled, centre && ytiled);
+        }
+    }
+}
+
+} // namespace
+
+ImageCache::ImageCache() = default;
+ImageCache::~ImageCache() = default;
+
+QString ImageCache::resolve(const QString& resourcePath, const QString& file) {
+    if (file.isEmpty() || QDir::isAbsolutePath(file)) {
+        return file;
+    }
+    if (!resourcePath.isEmpty()) {
+        const QString candidate = QDir(resourcePath).filePath(file);
+        if (QFileInfo::exists(candidate)) {
+            return QDir::cleanPath(candidate);
+        }
+    }
+    return QDir::cleanPath(file);
+}
+
+ImageCache::Picture* ImageCache::get(const QString& resourcePath, const QString& file) {
+    if (file.isEmpty()) {
+        return nullptr;
+    }
+    const QString key = resourcePath + QChar(u'\n') + file;
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        const QString path = resolve(resourcePath, file);
+        Entry entry{loadPicture(path)};
+        if (!entry.picture) {
+            util::debugLog("toolkit: cannot read image \"%s\"\n", path.toUtf8().constData());
+        }
+        it = entries_.emplace(key, std::move(entry)).first;
+    }
+    return it->second.picture.get();
+}
+
+void ImageCache::clear() {
+    entries_.clear();
+}
+
+bool drawImage(QPainter& painter, ImageCache& cache, const QString& resourcePath,
+               const ImageDesc& desc, const QRect& bounds) {
+    ImageCache::Picture* pic = cache.get(resourcePath, desc.file);
+    if (pic == nullptr) {
+        return false;
+    }
+    const QRect whole(QPoint(0, 0), pic->size);
+    const QRect src = desc.source ? desc.source->intersected(whole) : whole;
+    const QRect dst = desc.dest ? desc.dest->translated(bounds.topLeft()) : bounds;
+    if (src.isEmpty() || dst.isEmpty()) {
+        return false;
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * desc.fade / 255.0);
+    const bool plain = desc.corner.isNull() && !desc.xtiled && !desc.ytiled;
+    if (pic->svg && plain) {
+        // Vector pictures are rendered straight into the target for sharp edges; the source
+        // rectangle (in natural-size pixels) becomes the view box.
+        const QRectF box = pic->svg->viewBoxF();
+        const double kx = box.width() / pic->size.width();
+        const double ky = box.height() / pic->size.height();
+        const QRectF view(box.left() + src.left() * kx, box.top() + src.top() * ky,
+                          src.width() * kx, src.height() * ky);
+        const QRectF saved = pic->svg->viewBoxF();
+        pic->svg->setViewBox(view);
+        pic->svg->render(&painter, QRectF(dst));
+        pic->svg->setViewBox(saved);
+    } else {
+        const QImage& image = rasterOf(*pic);
+        if (dst.size() != src.size()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
+        if (desc.corner.isNull()) {
+            drawPiece(painter, image, src, dst, desc.xtiled, desc.ytiled);
+        } else {
+            drawNinePatch(painter, image, src, dst, desc.corner, desc.xtiled, desc.ytiled);
+        }
+    }
+    painter.restore();
+    return true;
+}
+
+} // namespace glide::toolkit

@@ -1,0 +1,56 @@
+// Pictures of the skins (PNG, JPEG, GIF first frame, SVG), loaded once per resolved path, and
+// the drawing of image descriptions. UI thread only.
+#pragma once
+
+#include "toolkit/attribute_parse.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QSvgRenderer;
+
+namespace glide::toolkit {
+
+class ImageCache {
+public:
+    struct Picture {
+        QImage raster;                     // raster files, and SVG files once rasterised
+        std::shared_ptr<QSvgRenderer> svg; // SVG files
+        QSize size;                        // natural size in pixels
+    };
+
+    ImageCache();
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    // The path a file name resolves to: absolute names as they are; otherwise below
+    // `resourcePath` when the file exists there, else relative to the working directory.
+    [[nodiscard]] static QString resolve(const QString& resourcePath, const QString& file);
+
+    // The picture of `file` resolved against `resourcePath`, or nullptr when it cannot be
+    // read (reported once to the debug log). The pointer stays valid until clear().
+    Picture* get(const QString& resourcePath, const QString& file);
+
+    // Forgets every picture (after a skin switch, so that files are read again).
+    void clear();
+
+private:
+    struct Entry {
+        std::unique_ptr<Picture> picture; // null when the file could not be read
+    };
+    std::unordered_map<QString, Entry> entries_;
+};
+
+// Draws `desc` into the control rectangle `bounds`: the source rectangle of the picture (all
+// of it by default) goes to `dest` (relative to bounds' top-left; all of bounds by default),
+// stretched, with the corner margins kept unscaled and optional tiling and fade. Returns
+// false when there is nothing to draw.
+bool drawImage(QPainter& painter, ImageCache& cache, const QString& resourcePath,
+               const ImageDesc& desc, const QRect& bounds);
+
+} // namespace glide::toolkit
