@@ -29,4 +29,8 @@ int runLighting(CliContext& context, CommandArgs args);
 int runRate(CliContext& context, CommandArgs args);
 int runWatch(CliContext& context, CommandArgs args);
 
+// Document commands (document_commands.cpp).
+int runConfig(CliContext& context, CommandArgs args);
+int runMacros(CliContext& context, CommandArgs args);
+
 } // namespace glide::cli

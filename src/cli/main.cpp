@@ -24,6 +24,9 @@ constexpr Command kCommands[] = {
     {"lighting", "", "the lighting state the mouse reports", runLighting},
     {"rate", "", "the report-rate code the mouse reports", runRate},
     {"watch", "", "device events as they happen, one line each, until interrupted", runWatch},
+    {"config", "export FILE|import FILE|reset", "the mouse configuration's files", runConfig},
+    {"macros", "list|export GROUP FILE|import FILE|reset", "the macro library and its group files",
+     runMacros},
 };
 
 void printUsage(std::FILE* out) {

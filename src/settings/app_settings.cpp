@@ -95,7 +95,7 @@ bool AppSettings::copyResetToSet() {
                 continue;
             }
             if (const auto v = doc.value(kReset, k.name)) {
-                doc.writeInt(kSet, k.name, profileAtoi(*v));
+                doc.write(kSet, k.name, *v); // the text as it stands
                 changed = true;
             }
         }

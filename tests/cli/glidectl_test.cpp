@@ -75,5 +75,53 @@ TEST_F(Glidectl, ErrorsHaveTheirExitCodesAndOneLine) {
     }
 }
 
+TEST_F(Glidectl, ConfigExportImportAndReset) {
+    const auto file = data_.path() / "mine.Mouse.Config";
+    ASSERT_EQ(run({"config", "export", file.string()}).exitCode, 0);
+    auto exported = nlohmann::json::parse(glide::testing::readFile(file));
+    EXPECT_EQ(exported["MouseName"], "GM-1");
+    const auto working = data_.path() / "res/MouseDock/MouseA/Config/MouseConfig.json";
+    const std::string before = glide::testing::readFile(working);
+
+    // Another device's file, and a garbled one, are refused and change nothing.
+    exported["MouseName"] = "R210";
+    data_.write("other.Mouse.Config", exported.dump(4));
+    data_.write("garbled.Mouse.Config", "{\"MouseName\": \"GM-1\", \"mouseconfig\": [");
+    for (const char* bad : {"other.Mouse.Config", "garbled.Mouse.Config", "absent.Mouse.Config"}) {
+        const auto r = run({"config", "import", (data_.path() / bad).string()});
+        EXPECT_EQ(r.exitCode, 1) << bad;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(glide::testing::readFile(working), before) << bad;
+    }
+    // The name is compared without regard to case.
+    exported["MouseName"] = "gm-1";
+    data_.write("case.Mouse.Config", exported.dump(4));
+    EXPECT_EQ(run({"config", "import", (data_.path() / "case.Mouse.Config").string()}).exitCode, 0);
+    EXPECT_EQ(run({"config", "reset"}).exitCode, 0);
+    EXPECT_EQ(run({"config", "frobnicate"}).exitCode, 2);
+}
+
+TEST_F(Glidectl, MacroGroupsTravelWithoutTheirBindings) {
+    const auto list = run({"--json", "macros", "list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    const auto groups = nlohmann::json::parse(list.out);
+    ASSERT_FALSE(groups.empty());
+    const auto file = data_.path() / "g.Macro.Config";
+    ASSERT_EQ(run({"macros", "export", "0", file.string()}).exitCode, 0);
+    EXPECT_EQ(glide::testing::readFile(file).find("BindKeysInfo"), std::string::npos);
+    ASSERT_EQ(run({"macros", "import", file.string()}).exitCode, 0);
+    const auto after = nlohmann::json::parse(run({"--json", "macros", "list"}).out);
+    ASSERT_EQ(after.size(), groups.size() + 1);
+    EXPECT_NE(after.back()["guid"], groups[0]["guid"]); // a new group GUID
+
+    data_.write("array.Macro.Config", "[1, 2, 3]");
+    EXPECT_EQ(run({"macros", "import", (data_.path() / "array.Macro.Config").string()}).exitCode,
+              1);
+    EXPECT_EQ(nlohmann::json::parse(run({"--json", "macros", "list"}).out).size(), after.size());
+    EXPECT_EQ(run({"macros", "export", "no such group", file.string()}).exitCode, 2);
+    EXPECT_EQ(run({"macros", "reset"}).exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(run({"--json", "macros", "list"}).out).size(), groups.size());
+}
+
 } // namespace
 } // namespace glide::cli
