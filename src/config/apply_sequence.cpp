@@ -1,0 +1,131 @@
+#include "config/apply_sequence.h"
+
+#include "config/apply_run.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace glide::config {
+
+namespace {
+
+constexpr std::uint8_t kPowerSavingBit = 0x40;
+
+} // namespace
+
+int repeatCount(Connection connection, const catalogue::FeatureProfile& feature) {
+    return connection == Connection::Dongle ? std::max(feature.writeTimes, 1) : 1;
+}
+
+ApplySequence::ApplySequence(device::DeviceLink& link, ApplyFlags& flags, ApplyObserver& observer,
+                             const settings::AppSettings& settings,
+                             const macros::MacroLibrary& library, const keys::KeyCatalogue& keys,
+                             SignatureDrawer drawer)
+    : link_(link), flags_(flags), observer_(observer), settings_(settings), library_(library),
+      keys_(keys), drawer_(std::move(drawer)) {}
+
+ApplySequence::~ApplySequence() {
+    wait();
+}
+
+bool ApplySequence::start(ApplyDevice device) {
+    bool idle = false;
+    if (!flags_.applyBusy.compare_exchange_strong(idle, true)) {
+        return false;
+    }
+    wait(); // the thread before has cleared applyBusy and is about to end
+    thread_ = std::thread([this, device = std::move(device)] {
+        try {
+            run(device);
+        } catch (const std::exception& e) {
+            // Nothing may escape the thread; the request is given up and the UI set free.
+            util::debugLog("apply stopped: %s\n", e.what());
+            observer_.hideProgress();
+            flags_.applyBusy.store(false);
+        } catch (...) {
+            util::debugLog("apply stopped\n");
+            observer_.hideProgress();
+            flags_.applyBusy.store(false);
+        }
+    });
+    return true;
+}
+
+void ApplySequence::wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+ApplyReport ApplySequence::run(const ApplyDevice& device) {
+    if (device.feature == nullptr || device.config == nullptr) {
+        flags_.applyBusy.store(false);
+        return {};
+    }
+    return ApplyRun(*this, device).execute();
+}
+
+ReadBack ApplySequence::readBack(const ApplyDevice& device, int profile) {
+    ReadBack rb;
+    if (device.feature == nullptr || device.config == nullptr ||
+        device.connection == Connection::Bluetooth) {
+        return rb;
+    }
+    const auto p = static_cast<std::size_t>(std::clamp(profile, 0, kProfileCount - 1));
+    const catalogue::FeatureProfile& feature = *device.feature;
+    MouseConfig& config = *device.config;
+    auto& req = link_.request();
+
+    req.group = device::kGroupLighting;
+    req.item = 0;
+    req.step = 1;
+    req.payload.fill(0); // mode 0 is no mode: a header that never came matches nothing
+    if (link_.QueryDevice() != 0) {
+        const int mode = req.u8(0) & ~kPowerSavingBit & 0xFF;
+        const auto& map = feature.ledModeMap;
+        const auto* it = std::find(map.begin(), map.end(), mode);
+        if (mode != 0 && it != map.end()) {
+            const int index = static_cast<int>(it - map.begin());
+            config.lighting[p][0].selectedMode = index;
+            setLightingValue(req.u16(6));
+            rb.ledMode = index;
+        }
+    }
+
+    req.group = device::kGroupDpiTable;
+    req.payload.fill(0);
+    if (link_.QueryDevice() != 0) {
+        const int level = req.u8(36);
+        if (level >= 1 && level <= kDpiLevelCount) {
+            config.profiles[p].currentDpiLevel = level - 1;
+            rb.dpiLevel = level - 1;
+        }
+    }
+
+    // The rate query reports success with code 0 when no answer came; 0 is no rate.
+    req.group = device::kGroupReportRate;
+    req.payload.fill(0);
+    if (link_.QueryDevice() != 0 && req.u8(0) != 0) {
+        const int index = rateIndexFromCode(device.model, req.u8(0));
+        ProfileSettings& ps = config.profiles[p];
+        (device.connection == Connection::Cable ? ps.usbRateIndex : ps.dongleRateIndex) = index;
+        rb.rateIndex = index;
+    }
+    return rb;
+}
+
+void ApplySequence::configReplaced(const ApplyDevice& device) {
+    if (device.feature != nullptr) {
+        renewAllSignatures(drawer_, *device.feature, device.folder);
+    }
+    flags_.configReplaced.store(true);
+    flags_.fullApply.store(true);
+}
+
+bool ApplySequence::ensureSignatures(const ApplyDevice& device) {
+    return device.feature != nullptr &&
+           config::ensureSignatures(drawer_, *device.feature, device.folder);
+}
+
+} // namespace glide::config

@@ -1,0 +1,176 @@
+// The apply sequence: how Glide's documents reach the mouse. Every change on the mouse pages,
+// every profile switch, macro download, import and reset is written by one worker, the apply
+// thread, from the apply request in ApplyFlags: it builds the apply image, writes the groups
+// the request needs (each WriteTimes times over the dongle, once over the cable or Bluetooth
+// LE), reads back what the mouse holds when it already held the profile, saves
+// MouseConfig.json and the DPI mirror, and renews the profile signatures.
+//
+// Threads:
+// - start(), wait(), configReplaced() and ensureSignatures() run on the UI thread;
+//   run() and readBack() on whichever thread owns the device link at the time (the apply
+//   thread started by start(), or a command-line program's only thread).
+// - While an apply runs (ApplyFlags::applyBusy), the apply thread owns the device link, the
+//   device's MouseConfig and FeatureProfile and the signature drawer; the UI leaves them
+//   alone and reads them again after applyBusy has been cleared. The macro library and the
+//   key-sequence lists are only read and must stay unchanged meanwhile.
+// - The apply thread never touches a control: it tells the UI what to show through the
+//   ApplyObserver, whose calls arrive on the apply thread (the UI posts itself a message).
+#pragma once
+
+#include "catalogue/feature_profile.h"
+#include "config/apply_flags.h"
+#include "config/apply_image.h"
+#include "config/mouse_config.h"
+#include "config/profile_signatures.h"
+#include "device/device_link.h"
+#include "keys/key_catalogue.h"
+#include "macros/macro_library.h"
+#include "settings/app_settings.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace glide::config {
+
+enum class ProgressForm : std::uint8_t {
+    Full,    // the overlay with the ring and its text
+    Partial, // the progress bar only
+};
+
+// What the apply thread asks of the UI. Called on the apply thread; an implementation posts
+// itself a message and returns at once.
+class ApplyObserver {
+public:
+    virtual ~ApplyObserver() = default;
+    virtual void showProgress(ProgressForm form) = 0;
+    virtual void hideProgress() = 0;
+    // Select lighting mode `modeIndex` (0..13) of `profile` in the lighting-mode list, ignoring
+    // the selection notification that causes.
+    virtual void selectLightingMode(int profile, int modeIndex) = 0;
+    // Select DPI level `level` (0..7) of `profile` on the DPI page, without an apply request.
+    virtual void selectDpiLevel(int profile, int level) = 0;
+    // Select rate index `rateIndex` in the report-rate options of `profile`.
+    virtual void selectReportRate(int profile, int rateIndex) = 0;
+    // Start the state timer again (not called over Bluetooth LE).
+    virtual void restartPollTimer() = 0;
+    // MouseConfig.json was saved (or not: `outcome` says why).
+    virtual void configurationSaved(const macros::SaveOutcome& outcome) = 0;
+};
+
+// The device an apply is for. The pointers are not owned and must stay valid until the apply
+// has ended.
+struct ApplyDevice {
+    std::filesystem::path folder; // the model's device folder (holding Config/)
+    std::string model;            // the model name: "R210" and "R260" have rate codes of their own
+    Connection connection = Connection::Cable;
+    catalogue::FeatureProfile* feature = nullptr;
+    MouseConfig* config = nullptr;
+};
+
+// How many times each group is sent: once over the cable and Bluetooth LE, WriteTimes of the
+// model over the dongle.
+int repeatCount(Connection connection, const catalogue::FeatureProfile& feature);
+
+enum class ApplyPath : std::uint8_t {
+    FullWrite,   // the whole profile (or with keysOnly all buttons) was written
+    AlreadyHeld, // the mouse held the profile: at most the profile switch was written
+    RapidFire,   // the rapid-fire buttons were rewritten
+    DirtyItem,   // the first dirty advanced item was written
+    Group,       // the requested group was written
+};
+
+// One write group as it went out (repeats folded together).
+struct SentGroup {
+    GroupItem at;
+    int button = -1; // groups 4 and 5: the document's button number
+    int times = 0;
+    int result = 0; // the last send's result (nonzero = sent; -1 macro image too long)
+};
+
+// What a read-back stored in the document; nullopt where the query failed.
+struct ReadBack {
+    std::optional<int> ledMode;   // selected lighting mode index
+    std::optional<int> dpiLevel;  // current DPI level, 0..7
+    std::optional<int> rateIndex; // rate index of the present connection
+};
+
+struct ApplyReport {
+    int profile = 0;
+    Connection connection = Connection::Cable;
+    int repeat = 1;
+    ApplyPath path = ApplyPath::Group;
+    bool fullApply = false;
+    bool keysOnly = false;
+    bool queryFailed = false;    // a query of the full path went unanswered
+    bool wroteConfig = false;    // anything besides a profile switch was written
+    std::vector<SentGroup> sent; // in order
+    std::vector<std::pair<int, std::uint16_t>> newSignatures; // (profile, value)
+    std::optional<ReadBack> readBack;
+    macros::SaveOutcome saved;
+    bool mirrorWritten = false;
+};
+
+class ApplySequence {
+public:
+    // Every reference must outlive the sequence. `drawer` draws the profile signatures.
+    ApplySequence(device::DeviceLink& link, ApplyFlags& flags, ApplyObserver& observer,
+                  const settings::AppSettings& settings, const macros::MacroLibrary& library,
+                  const keys::KeyCatalogue& keys, SignatureDrawer drawer = SignatureDrawer());
+    // Waits for a running apply to end.
+    ~ApplySequence();
+    ApplySequence(const ApplySequence&) = delete;
+    ApplySequence& operator=(const ApplySequence&) = delete;
+
+    // UI thread. Unless an apply runs, sets applyBusy and runs the apply of the request in the
+    // flags on a new thread, which ends by itself. Returns false (and changes nothing) when an
+    // apply runs.
+    bool start(ApplyDevice device);
+    // UI thread. Waits until the thread started last has ended.
+    void wait();
+
+    // Runs the apply of the request in the flags on the calling thread, from setting
+    // applyBusy to clearing it. Returns what it did (also kept as lastReport()).
+    ApplyReport run(const ApplyDevice& device);
+
+    // Reads lighting mode, current DPI level and report rate of `profile` back from the mouse
+    // into the document (cable or dongle). Values whose query failed are left as they were.
+    ReadBack readBack(const ApplyDevice& device, int profile);
+
+    // After an import or a reset replaced the document: draws four new signatures and sets
+    // configReplaced and fullApply, so that the next apply writes everything. UI thread, not
+    // while an apply runs.
+    void configReplaced(const ApplyDevice& device);
+    // When the device's four stored signatures are all 0, draws four. UI thread, not while an
+    // apply runs.
+    bool ensureSignatures(const ApplyDevice& device);
+
+    // The lighting value the mouse reported last, sent back with every lighting write.
+    // Any thread.
+    void setLightingValue(std::uint16_t value) { lightingValue_.store(value); }
+    [[nodiscard]] std::uint16_t lightingValue() const { return lightingValue_.load(); }
+
+    // The report of the apply that ended last. UI thread, while no apply runs.
+    [[nodiscard]] const ApplyReport& lastReport() const { return lastReport_; }
+
+private:
+    friend class ApplyRun;
+
+    device::DeviceLink& link_;
+    ApplyFlags& flags_;
+    ApplyObserver& observer_;
+    const settings::AppSettings& settings_;
+    const macros::MacroLibrary& library_;
+    const keys::KeyCatalogue& keys_;
+    SignatureDrawer drawer_;
+    std::atomic<std::uint16_t> lightingValue_{0};
+    ApplyReport lastReport_;
+    std::thread thread_;
+};
+
+} // namespace glide::config
