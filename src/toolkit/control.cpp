@@ -88,6 +88,13 @@ ControlUI::ControlUI() {
 }
 
 ControlUI::~ControlUI() {
+    // Widgets below this one (items, scroll bars, drop-downs) are deleted after this object
+    // has stopped being a ControlUI: none may call back into it.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (auto* child = dynamic_cast<ControlUI*>(w); child != nullptr && child->parent_ == this) {
+            child->parent_ = nullptr;
+        }
+    }
     if (parent_ != nullptr) {
         if (IContainerUI* container = parent_->GetContainer()) {
             container->ForgetItem(this);

@@ -260,15 +260,13 @@ QString ListUI::GetClass() const {
 }
 
 bool ListUI::SelectItem(int index, bool takeFocus, bool notify) {
+    if (takeFocus) {
+        SetFocus();
+    }
     if (!SelectListRow(*this, *this, selected_, index, notify)) {
         return false;
     }
-    if (selected_ != nullptr) {
-        EnsureVisible(selected_);
-        if (takeFocus) {
-            SetFocus();
-        }
-    }
+    EnsureVisible(selected_);
     return true;
 }
 

@@ -92,6 +92,10 @@ bool WindowWnd::Create(WindowWnd* owner, const QString& title, std::uint32_t sty
         flags |= Qt::WindowMinimizeButtonHint;
     }
     host->setWindowFlags(flags);
+    // The window itself holds the focus until a control takes it (Qt would otherwise give it
+    // to the first control when the window is shown).
+    host->setFocusPolicy(Qt::NoFocus);
+    host->setFocus();
     host->setWindowTitle(title);
     host->setObjectName(GetWindowClassName());
     if (rect.isValid()) {

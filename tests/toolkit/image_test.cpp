@@ -1,0 +1,149 @@
+// Images by description: sprite sheets cut by source rectangle in every button state,
+// placement by dest, corners that stay unscaled, SVG pictures, missing files, and reading
+// pictures again after a skin switch. Pixel checks on grabs.
+#include "toolkit/option.h"
+#include "toolkit_test_support.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace glide::toolkit {
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kGrey = 0xFF808080;
+constexpr QRgb kYellow = 0xFFFFFF00;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kMarker = 0xFF000000;
+
+// A sheet of 32 x 32 cells side by side, one colour each, every cell marked black in its
+// top-left 4 x 4 pixels so that a mirrored or shifted cut shows.
+void writeSheet(const std::filesystem::path& file, std::initializer_list<QRgb> cells) {
+    QImage sheet(32 * static_cast<int>(cells.size()), 32, QImage::Format_ARGB32);
+    int x = 0;
+    for (QRgb c : cells) {
+        QPainter p(&sheet);
+        p.fillRect(x, 0, 32, 32, QColor::fromRgba(c));
+        p.fillRect(x, 0, 4, 4, QColor::fromRgba(kMarker));
+        x += 32;
+    }
+    ASSERT_TRUE(sheet.save(QString::fromStdString(file.string())));
+}
+
+QImage grabOf(ControlUI& control) { return control.grab().toImage(); }
+
+class ImageTest : public ::testing::Test {
+protected:
+    testing::AppGuard guard_;
+    Toolkit toolkit_;
+    glide::testing::TempDir dir_;
+};
+
+TEST_F(ImageTest, SpriteSheetButtonShowsItsSourceRectangleInEveryState) {
+    writeSheet(dir_ / "sheet.png", {kRed, kGreen, kBlue, kGrey});
+    auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="200,100"><VerticalLayout bkcolor="#FFFFFFFF">
+        <Button name="btn" float="true" pos="20,20,52,52"
+          normalimage="file='sheet.png' source='0,0,32,32'"
+          hotimage="file='sheet.png' source='32,0,64,32'"
+          pushedimage="file='sheet.png' source='64,0,96,32'"
+          disabledimage="file='sheet.png' source='96,0,128,32'"/>
+        <Label name="away" float="true" pos="120,20,160,60"/>
+        </VerticalLayout></Window>)");
+    auto* btn = w->find<ButtonUI>("btn");
+    ASSERT_NE(btn, nullptr);
+    const auto expectCell = [&](QRgb colour, const char* state) {
+        const QImage img = grabOf(*btn);
+        ASSERT_EQ(img.size(), QSize(32, 32)) << state;
+        EXPECT_EQ(img.pixel(16, 16), colour) << state;
+        EXPECT_EQ(img.pixel(31, 31), colour) << state;
+        EXPECT_EQ(img.pixel(1, 1), kMarker) << state << ": the cut starts at its cell";
+        EXPECT_EQ(img.pixel(5, 1), colour) << state;
+    };
+    expectCell(kRed, "normal");
+    const QPoint centre = testing::windowPoint(*btn);
+    testing::moveTo(*w, centre);
+    expectCell(kGreen, "hot");
+    testing::press(*w, centre);
+    expectCell(kBlue, "pushed");
+    testing::release(*w, centre);
+    expectCell(kGreen, "hot after release");
+    testing::moveTo(*w, testing::windowPoint(*w->find("away")));
+    expectCell(kRed, "normal after leaving");
+    btn->SetEnabled(false);
+    expectCell(kGrey, "disabled");
+}
+
+TEST_F(ImageTest, SelectedOptionsAndDestRectangles) {
+    writeSheet(dir_ / "sheet.png", {kRed, kGreen});
+    auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="200,100"><VerticalLayout>
+        <Option name="opt" float="true" pos="0,0,32,32" normalimage="file='sheet.png' source='0,0,32,32'"
+          Selectedimage="file='sheet.png' source='32,0,64,32'"/>
+        <Control name="placed" float="true" pos="50,0,90,40" bkcolor="#FFFFFFFF"
+          bkimage="file='sheet.png' source='0,0,32,32' dest='8,8,24,24'"/>
+        </VerticalLayout></Window>)");
+    auto* opt = w->find<OptionUI>("opt");
+    EXPECT_EQ(grabOf(*opt).pixel(16, 16), kRed);
+    opt->Selected(true);
+    EXPECT_EQ(grabOf(*opt).pixel(16, 16), kGreen);
+
+    const QImage placed = grabOf(*w->find("placed"));
+    EXPECT_EQ(placed.pixel(4, 4), kWhite);    // outside dest: the background
+    EXPECT_EQ(placed.pixel(8, 8), kMarker);   // the cut, scaled into 16 x 16 at (8, 8)
+    EXPECT_EQ(placed.pixel(20, 20), kRed);
+    EXPECT_EQ(placed.pixel(30, 30), kWhite);
+}
+
+TEST_F(ImageTest, CornersStayUnscaledWhileTheMiddleStretches) {
+    QImage frame(12, 12, QImage::Format_ARGB32);
+    frame.fill(kBlue);
+    QPainter(&frame).fillRect(4, 4, 4, 4, QColor::fromRgba(kYellow));
+    ASSERT_TRUE(frame.save(QString::fromStdString((dir_ / "frame.png").string())));
+    auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="200,100"><VerticalLayout>
+        <Control name="box" float="true" pos="0,0,60,30" bkimage="file='frame.png' corner='4,4,4,4'"/>
+        </VerticalLayout></Window>)");
+    const QImage img = grabOf(*w->find("box"));
+    EXPECT_EQ(img.pixel(1, 1), kBlue);
+    EXPECT_EQ(img.pixel(3, 15), kBlue);    // left edge keeps its 4 pixels
+    EXPECT_EQ(img.pixel(4, 15), kYellow);  // and the middle starts right after
+    EXPECT_EQ(img.pixel(55, 15), kYellow);
+    EXPECT_EQ(img.pixel(56, 15), kBlue);
+    EXPECT_EQ(img.pixel(30, 27), kBlue);
+}
+
+TEST_F(ImageTest, SvgPicturesAreCutByTheirSourceRectangleToo) {
+    dir_.write("sheet.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32" viewBox="0 0 128 64">
+        <rect x="0" y="0" width="64" height="64" fill="#ff0000"/>
+        <rect x="64" y="0" width="64" height="64" fill="#00ff00"/></svg>)");
+    auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="200,100"><VerticalLayout>
+        <Button name="left" float="true" pos="0,0,32,32" normalimage="file='sheet.svg' source='0,0,32,32'"/>
+        <Button name="right" float="true" pos="40,0,72,32" normalimage="file='sheet.svg' source='32,0,64,32'"/>
+        <Control name="whole" float="true" pos="80,0,144,32" bkimage="sheet.svg"/>
+        </VerticalLayout></Window>)");
+    EXPECT_EQ(grabOf(*w->find("left")).pixel(16, 16), kRed);
+    EXPECT_EQ(grabOf(*w->find("right")).pixel(16, 16), kGreen);
+    const QImage whole = grabOf(*w->find("whole"));
+    EXPECT_EQ(whole.pixel(10, 16), kRed);
+    EXPECT_EQ(whole.pixel(50, 16), kGreen);
+}
+
+TEST_F(ImageTest, MissingPicturesDrawNothingAndSkinSwitchesReadPicturesAgain) {
+    writeSheet(dir_ / "a.png", {kRed});
+    auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="100,100"><VerticalLayout>
+        <Control name="pic" float="true" pos="0,0,32,32" bkcolor="#FFFFFFFF" bkimage="a.png"/>
+        <Control name="none" float="true" pos="40,0,72,32" bkcolor="#FFFFFFFF" bkimage="missing.png"/>
+        </VerticalLayout></Window>)");
+    EXPECT_EQ(grabOf(*w->find("none")).pixel(16, 16), kWhite);
+    EXPECT_EQ(grabOf(*w->find("pic")).pixel(16, 16), kRed);
+    // The file changes on disk (a skin switch): pictures are read once, until ReloadSkin.
+    writeSheet(dir_ / "a.png", {kGreen});
+    EXPECT_EQ(grabOf(*w->find("pic")).pixel(16, 16), kRed);
+    w->GetPaintManager().ReloadSkin();
+    EXPECT_EQ(grabOf(*w->find("pic")).pixel(16, 16), kGreen);
+}
+
+} // namespace
+} // namespace glide::toolkit
