@@ -66,12 +66,12 @@ inline constexpr int kNoSignature = -1;
 inline constexpr int kFullApplyBit = 0x80;
 
 struct ApplyFlags {
-    std::atomic<bool> applyBusy{false};  // an apply (or a state refresh) runs
-    std::atomic<int> requestKind{0};     // group of a partial apply: 2, 3, 4, 5, 6, 7, 9, 10
-    std::atomic<int> editedButton{0};    // button (0..19) a partial apply of group 4 or 5 writes
-    std::atomic<int> currentProfile{0};  // profile applied, 0..2
-    std::atomic<bool> fullApply{false};  // write the whole configuration
-    std::atomic<bool> keysOnly{false};   // full apply of the buttons only (macro download)
+    std::atomic<bool> applyBusy{false}; // an apply (or a state refresh) runs
+    std::atomic<int> requestKind{0};    // group of a partial apply: 2, 3, 4, 5, 6, 7, 9, 10
+    std::atomic<int> editedButton{0};   // button (0..19) a partial apply of group 4 or 5 writes
+    std::atomic<int> currentProfile{0}; // profile applied, 0..2
+    std::atomic<bool> fullApply{false}; // write the whole configuration
+    std::atomic<bool> keysOnly{false};  // full apply of the buttons only (macro download)
     std::atomic<bool> configReplaced{false};    // after an import or reset: always rewrite
     std::atomic<bool> profileSelected{false};   // the user picked a profile: switch first
     std::atomic<bool> profileFromDevice{false}; // the mouse switched: skip one profile query

@@ -122,22 +122,22 @@ void buildDpi(const ProfileSettings& ps, const catalogue::FeatureProfile& featur
         }
         const DpiGearCode gear = dpiGearCode(feature, level.dpi);
         out.dpiValues[k] = gear.deviceValue;
-        out.dpiRangeCodes = static_cast<std::uint16_t>(out.dpiRangeCodes |
-                                                       ((gear.rangeCode & 3U) << (2 * k)));
+        out.dpiRangeCodes =
+            static_cast<std::uint16_t>(out.dpiRangeCodes | ((gear.rangeCode & 3U) << (2 * k)));
         out.dpiColours[k] = deviceColour(level.colour);
     }
 }
 
 void buildLighting(const std::array<LightingModeSettings, kLightingModeCount>& modes,
-                   const catalogue::FeatureProfile& feature, bool powerSaving,
-                   ProfileImage& out) {
+                   const catalogue::FeatureProfile& feature, bool powerSaving, ProfileImage& out) {
     int mode = modes[0].selectedMode;
     if (mode < 0 || mode >= kLightingModeCount) {
         mode = 0;
     }
     const LightingModeSettings& m = modes[static_cast<std::size_t>(mode)];
     const int code = feature.ledModeMap[static_cast<std::size_t>(mode)];
-    out.lightingMode = static_cast<std::uint8_t>(byteOf(code) | (powerSaving ? kPowerSavingBit : 0));
+    out.lightingMode =
+        static_cast<std::uint8_t>(byteOf(code) | (powerSaving ? kPowerSavingBit : 0));
     out.lightingSpeed = byteOf(m.speed);
     out.lightingDirection = byteOf(m.direction);
     out.lightingBrightness = brightnessByte(m.brightness);
@@ -177,7 +177,8 @@ const ProfileImage& profileOf(const ApplyImage& image, int profile) {
 }
 
 constexpr GroupRow kGroups[] = {
-    {WriteGroup::Signature, {2, 1},
+    {WriteGroup::Signature,
+     {2, 1},
      [](const ApplyImage& im, int p, DeviceRequest& r) {
          const int slot = std::clamp(p, 0, kSignatureSlots - 1);
          r.setU8(0, static_cast<std::uint8_t>(slot));
@@ -185,23 +186,38 @@ constexpr GroupRow kGroups[] = {
              r.setU16(2 + 2 * k, im.signatures[k]);
          }
      }},
-    {WriteGroup::CurrentProfile, {2, 2},
+    {WriteGroup::CurrentProfile,
+     {2, 2},
      [](const ApplyImage&, int p, DeviceRequest& r) {
          r.setU8(0, static_cast<std::uint8_t>(std::clamp(p, 0, kProfileCount - 1)));
      }},
-    {WriteGroup::SleepTime, {2, 3},
-     [](const ApplyImage& im, int, DeviceRequest& r) { r.setU16(10, im.sleepSeconds); }},
-    {WriteGroup::PdTime, {2, 4},
-     [](const ApplyImage& im, int, DeviceRequest& r) { r.setU16(12, im.pdSeconds); }},
-    {WriteGroup::MotionOptions, {2, 5},
-     [](const ApplyImage& im, int, DeviceRequest& r) { r.setU8(14, im.motionOptions); }},
-    {WriteGroup::LiftOff, {2, 6},
-     [](const ApplyImage& im, int, DeviceRequest& r) { r.setU8(15, im.liftOff); }},
-    {WriteGroup::ReportRate, {3, 0},
+    {WriteGroup::SleepTime,
+     {2, 3},
+     [](const ApplyImage& im, int, DeviceRequest& r) {
+         r.setU16(10, im.sleepSeconds);
+     }},
+    {WriteGroup::PdTime,
+     {2, 4},
+     [](const ApplyImage& im, int, DeviceRequest& r) {
+         r.setU16(12, im.pdSeconds);
+     }},
+    {WriteGroup::MotionOptions,
+     {2, 5},
+     [](const ApplyImage& im, int, DeviceRequest& r) {
+         r.setU8(14, im.motionOptions);
+     }},
+    {WriteGroup::LiftOff,
+     {2, 6},
+     [](const ApplyImage& im, int, DeviceRequest& r) {
+         r.setU8(15, im.liftOff);
+     }},
+    {WriteGroup::ReportRate,
+     {3, 0},
      [](const ApplyImage& im, int p, DeviceRequest& r) {
          r.setU8(0, profileOf(im, p).reportRate);
      }},
-    {WriteGroup::DpiTable, {6, 0},
+    {WriteGroup::DpiTable,
+     {6, 0},
      [](const ApplyImage& im, int p, DeviceRequest& r) {
          const ProfileImage& pi = profileOf(im, p);
          r.setU8(0, pi.dpiEnableMask);
@@ -211,14 +227,16 @@ constexpr GroupRow kGroups[] = {
          }
          r.setI32(40, pi.dpiRangeCodes);
      }},
-    {WriteGroup::DpiColours, {7, 0},
+    {WriteGroup::DpiColours,
+     {7, 0},
      [](const ApplyImage& im, int p, DeviceRequest& r) {
          const ProfileImage& pi = profileOf(im, p);
          for (std::size_t k = 0; k < pi.dpiColours.size(); ++k) {
              r.setI32(4 * k, static_cast<std::int32_t>(pi.dpiColours[k]));
          }
      }},
-    {WriteGroup::Lighting, {9, 0},
+    {WriteGroup::Lighting,
+     {9, 0},
      [](const ApplyImage& im, int p, DeviceRequest& r) {
          const ProfileImage& pi = profileOf(im, p);
          r.setU8(0, pi.lightingMode);
@@ -231,15 +249,28 @@ constexpr GroupRow kGroups[] = {
              r.setI32(8 + 4 * k, static_cast<std::int32_t>(pi.lightingColours[k]));
          }
      }},
-    {WriteGroup::ShortPress, {10, 2},
-     [](const ApplyImage& im, int, DeviceRequest& r) { r.setU8(1, im.shortPress); }},
-    {WriteGroup::MoveWake, {10, 6},
-     [](const ApplyImage& im, int, DeviceRequest& r) { r.setU8(5, im.moveWake); }},
-    {WriteGroup::DpiAdjust, {10, 10},
-     [](const ApplyImage& im, int, DeviceRequest& r) { r.setU8(6, im.dpiAdjust); }},
-    {WriteGroup::Acpan, {10, 11},
-     [](const ApplyImage& im, int, DeviceRequest& r) { r.setU8(7, im.acpan); }},
-    {WriteGroup::FastWheel, {10, 12},
+    {WriteGroup::ShortPress,
+     {10, 2},
+     [](const ApplyImage& im, int, DeviceRequest& r) {
+         r.setU8(1, im.shortPress);
+     }},
+    {WriteGroup::MoveWake,
+     {10, 6},
+     [](const ApplyImage& im, int, DeviceRequest& r) {
+         r.setU8(5, im.moveWake);
+     }},
+    {WriteGroup::DpiAdjust,
+     {10, 10},
+     [](const ApplyImage& im, int, DeviceRequest& r) {
+         r.setU8(6, im.dpiAdjust);
+     }},
+    {WriteGroup::Acpan,
+     {10, 11},
+     [](const ApplyImage& im, int, DeviceRequest& r) {
+         r.setU8(7, im.acpan);
+     }},
+    {WriteGroup::FastWheel,
+     {10, 12},
      [](const ApplyImage& im, int, DeviceRequest& r) {
          r.setU8(8, im.fastWheel);
          r.setU8(9, im.fastWheelCount);
@@ -257,9 +288,9 @@ constexpr bool groupsInEnumOrder() {
 static_assert(groupsInEnumOrder());
 
 constexpr WriteGroup kDirtyGroups[] = {
-    WriteGroup::SleepTime,  WriteGroup::PdTime,   WriteGroup::MotionOptions,
-    WriteGroup::LiftOff,    WriteGroup::ShortPress, WriteGroup::MoveWake,
-    WriteGroup::DpiAdjust,  WriteGroup::Acpan,    WriteGroup::FastWheel,
+    WriteGroup::SleepTime, WriteGroup::PdTime,     WriteGroup::MotionOptions,
+    WriteGroup::LiftOff,   WriteGroup::ShortPress, WriteGroup::MoveWake,
+    WriteGroup::DpiAdjust, WriteGroup::Acpan,      WriteGroup::FastWheel,
 };
 static_assert(std::size(kDirtyGroups) == kDirtyItemCount);
 

@@ -29,7 +29,7 @@ inline constexpr int kRateIndexCount = 7;
 inline constexpr int kDeviceKeyCount = 16; // entries of the mouse's key table (and macro slots)
 inline constexpr int kWheelEntries = 2;    // second key table entries 0 (up) and 1 (down)
 inline constexpr int kSignatureSlots = 4;
-inline constexpr int kMaxBrightness = 6;   // the device takes 6 - brightness
+inline constexpr int kMaxBrightness = 6; // the device takes 6 - brightness
 
 // --- encodings ---------------------------------------------------------------------------
 
@@ -98,13 +98,13 @@ struct ProfileImage {
     std::uint8_t dpiEnableMask = 0;   // bit k = level k
     std::uint8_t dpiCurrentLevel = 1; // counted from 1
     std::array<std::uint16_t, kDpiLevelCount> dpiValues{};
-    std::uint16_t dpiRangeCodes = 0; // level k at bits 2k..2k+1
+    std::uint16_t dpiRangeCodes = 0;                        // level k at bits 2k..2k+1
     std::array<std::uint32_t, kDpiLevelCount> dpiColours{}; // device order
     std::uint8_t lightingMode = 0; // device mode code, bit 6 = power saving
     std::uint8_t lightingSpeed = 0;
     std::uint8_t lightingDirection = 0;
-    std::uint8_t lightingBrightness = 0; // 6 - brightness
-    std::uint8_t lightingColourMask = 0; // bit k = slot k
+    std::uint8_t lightingBrightness = 0;                           // 6 - brightness
+    std::uint8_t lightingColourMask = 0;                           // bit k = slot k
     std::array<std::uint32_t, kColourSlotCount> lightingColours{}; // device order
 };
 

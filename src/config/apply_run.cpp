@@ -30,7 +30,8 @@ ApplyRun::ApplyRun(ApplySequence& sequence, const ApplyDevice& device)
       ble_(device.connection == Connection::Bluetooth),
       repeat_(repeatCount(device.connection, *device.feature)),
       profile_(clampProfile(sequence.flags_.currentProfile.load())),
-      lists_(KeySequences::from(sequence.keys_)) {}
+      lists_(KeySequences::from(sequence.keys_)) {
+}
 
 ApplyReport ApplyRun::execute() {
     flags_.applyBusy.store(true);
@@ -59,9 +60,8 @@ ApplyReport ApplyRun::execute() {
     if (report_.wroteConfig) {
         renewSignatures();
     }
-    seq_.observer_.selectLightingMode(profile_, config_.lighting[static_cast<std::size_t>(profile_)]
-                                                                [0]
-                                                                    .selectedMode);
+    seq_.observer_.selectLightingMode(
+        profile_, config_.lighting[static_cast<std::size_t>(profile_)][0].selectedMode);
     seq_.observer_.hideProgress();
     flags_.configReplaced.store(false);
     flags_.keysOnly.store(false);
@@ -159,8 +159,7 @@ void ApplyRun::fullWrite(bool bleAltCodes) {
     sendWheel(1, 1);
     for (const WriteGroup g : {WriteGroup::DpiTable, WriteGroup::DpiColours, WriteGroup::Lighting,
                                WriteGroup::SleepTime, WriteGroup::MotionOptions,
-                               WriteGroup::LiftOff, WriteGroup::ShortPress,
-                               WriteGroup::MoveWake}) {
+                               WriteGroup::LiftOff, WriteGroup::ShortPress, WriteGroup::MoveWake}) {
         send(g, n);
     }
 }
@@ -270,8 +269,8 @@ void ApplyRun::sendButton(int button, int times) {
 }
 
 void ApplyRun::sendKey(int deviceKey, int times) {
-    const ImageButton& b =
-        image_.profiles[static_cast<std::size_t>(profile_)].keys[static_cast<std::size_t>(deviceKey)];
+    const ImageButton& b = image_.profiles[static_cast<std::size_t>(profile_)]
+                               .keys[static_cast<std::size_t>(deviceKey)];
     const auto key = static_cast<std::uint8_t>(deviceKey);
     sendButtonTo({key, false, key, b.button >= kWheelUpButton}, b, times);
 }
@@ -292,8 +291,7 @@ void ApplyRun::sendButtonTo(const ButtonTarget& target, const ImageButton& butto
     const GroupItem at{static_cast<std::uint8_t>(target.secondTable ? kWheelGroup : kKeyGroup),
                        static_cast<std::uint8_t>(target.secondTable ? target.index : 0)};
     for (int i = 0; i < times; ++i) {
-        record(at, button.button,
-               writeButton(link_, target, button, seq_.library_, lists_));
+        record(at, button.button, writeButton(link_, target, button, seq_.library_, lists_));
     }
 }
 

@@ -42,8 +42,8 @@ std::string dpiMirrorKey(MirrorKey key, int profile) {
 bool writeDpiMirror(const std::filesystem::path& deviceFolder,
                     const catalogue::FeatureProfile& feature, const MouseConfig& config) {
     const std::string section = dpiMirrorSection(feature.sensorCode);
-    const bool ok = settings::iniModify(
-        catalogue::featureFile(deviceFolder), [&](settings::IniDocument& ini) {
+    const bool ok =
+        settings::iniModify(catalogue::featureFile(deviceFolder), [&](settings::IniDocument& ini) {
             for (int p = 0; p < kProfileCount; ++p) {
                 ini.write(section, dpiMirrorKey(MirrorKey::Profile, p),
                           mirrorText(feature, config.profiles[static_cast<std::size_t>(p)]));

@@ -6,7 +6,8 @@
 
 namespace glide::config {
 
-SignatureDrawer::SignatureDrawer() : engine_(std::random_device{}()) {}
+SignatureDrawer::SignatureDrawer() : engine_(std::random_device{}()) {
+}
 
 std::uint16_t SignatureDrawer::draw() {
     const int value = values_(engine_);

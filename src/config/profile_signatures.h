@@ -27,9 +27,10 @@ private:
     std::uniform_int_distribution<int> values_{1, 65535};
 };
 
-// Draws a new signature for `profile` (0..3), never the one it replaces, keeps it in `feature` and writes it to
-// RANDOM/Profile<profile> of the device folder's DeviceFeature.ini. Returns the value (0 for a
-// profile outside 0..3, nothing drawn); a file error is logged and the value kept in memory.
+// Draws a new signature for `profile` (0..3), never the one it replaces, keeps it in `feature` and
+// writes it to RANDOM/Profile<profile> of the device folder's DeviceFeature.ini. Returns the value
+// (0 for a profile outside 0..3, nothing drawn); a file error is logged and the value kept in
+// memory.
 std::uint16_t renewSignature(SignatureDrawer& drawer, catalogue::FeatureProfile& feature,
                              const std::filesystem::path& deviceFolder, int profile);
 
