@@ -1,6 +1,8 @@
 #include "emulator/backend_choice.h"
 
+#include "emulator/virtual_ble_component.h"
 #include "emulator/vmouse_client.h"
+#include "util/log.h"
 
 #include <cstdlib>
 
@@ -53,7 +55,27 @@ std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::s
         }
     }
     return refuse(error, "unknown device \"" + std::string(spec) +
-                             "\": use hid, virtual:PATH or inprocess[:cable|dongle|both]");
+                             "\": use hid, virtual:PATH or inprocess[:cable|dongle|both|ble|"
+                             "cable,ble|...]");
+}
+
+std::unique_ptr<device::BleComponent> makeBleComponent(std::string_view spec,
+                                                       device::HidBackend& backend) {
+    std::unique_ptr<BlePeripheral> peripheral;
+    if (spec.starts_with(kVirtualPrefix)) {
+        std::string error;
+        peripheral = daemonBlePeripheral(std::string(spec.substr(kVirtualPrefix.size())), &error);
+        if (!peripheral) {
+            util::debugLog("no Bluetooth: %s\n", error.c_str());
+        }
+    } else if (auto* inProcess = dynamic_cast<InProcessMouseBackend*>(&backend);
+               inProcess != nullptr && inProcess->mouse().bleConfigured()) {
+        peripheral = inProcessBlePeripheral(inProcess->mouse());
+    }
+    if (!peripheral) {
+        return std::make_unique<device::AbsentBleComponent>();
+    }
+    return std::make_unique<VirtualBleComponent>(std::move(peripheral));
 }
 
 std::string chooseDeviceSpec(std::optional<std::string_view> option) {

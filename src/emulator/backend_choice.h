@@ -1,9 +1,13 @@
-// The HID backend a Glide program runs on, chosen by `--device SPEC` or GLIDE_DEVICE=SPEC:
-//   "hid"                               the machine's HID devices (hidapi, udev hotplug)
-//   "virtual:PATH"                      the glide-vmouse daemon listening on socket PATH
-//   "inprocess[:cable|dongle|both]"     a virtual mouse inside the program (default: cable)
+// The HID backend and the Bluetooth LE component a Glide program runs on, chosen by
+// `--device SPEC` or GLIDE_DEVICE=SPEC:
+//   "hid"                   the machine's HID devices (hidapi, udev hotplug); no Bluetooth yet
+//   "virtual:PATH"          the glide-vmouse daemon listening on socket PATH (its Bluetooth
+//                           side when it runs with --connection ...,ble)
+//   "inprocess[:CONNS]"     a virtual mouse inside the program; CONNS is cable (the default),
+//                           dongle, both, ble, or a list such as cable,ble or both,ble
 #pragma once
 
+#include "device/ble_component.h"
 #include "device/hid_backend.h"
 #include "device/pacer.h"
 #include "emulator/virtual_hid_backend.h"
@@ -20,6 +24,13 @@ namespace glide::emulator {
 // above or the backend cannot start (no daemon at PATH, hidapi failing to start). Call it
 // on the main thread before other threads start ("hid" initialises hidapi there).
 std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::string* error);
+
+// Makes the Bluetooth LE component for `spec`, given the backend made for the same spec
+// (the in-process mouse is the backend's). It reaches the virtual mouse's Bluetooth side when
+// the spec's mouse has one; otherwise, and for "hid", it is the absent component. Never
+// null. Main thread.
+std::unique_ptr<device::BleComponent> makeBleComponent(std::string_view spec,
+                                                       device::HidBackend& backend);
 
 // The spec to use: `option` (the value of --device) when given, else GLIDE_DEVICE when set
 // and not empty, else "hid".

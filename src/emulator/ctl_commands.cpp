@@ -45,6 +45,17 @@ CtlResult link(VirtualMouse& mouse, Words args) {
     return {true, {}};
 }
 
+CtlResult bluetooth(VirtualMouse& mouse, Words args) {
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
+        return fail("usage: ble on|off");
+    }
+    if (!mouse.bleConfigured()) {
+        return fail("this mouse was not started with Bluetooth (--connection ...,ble)");
+    }
+    mouse.setBleOn(args[0] == "on");
+    return {true, {}};
+}
+
 template <bool Plug> CtlResult plugging(VirtualMouse& mouse, Words args) {
     std::optional<Connection> connection;
     if (args.size() > 1 || (args.size() == 1 && !(connection = parseConnection(args[0])))) {
@@ -81,10 +92,11 @@ struct Command {
     CtlResult (*run)(VirtualMouse&, Words);
 };
 
-constexpr std::array<Command, 9> kCommands{{
+constexpr std::array<Command, 10> kCommands{{
     {"press", press},
     {"battery", battery},
     {"link", link},
+    {"ble", bluetooth},
     {"unplug", plugging<false>},
     {"plug", plugging<true>},
     {"fail-answers", fault<&VirtualMouse::failAnswers>},
@@ -109,7 +121,7 @@ CtlResult runCtlCommand(VirtualMouse& mouse, std::span<const std::string_view> w
 
 std::string_view ctlCommandSummary() {
     return "press dpi-up|dpi-down|profile|lighting|rate, battery LEVEL charging|discharging, "
-           "link up|down, unplug [cable|dongle], plug [cable|dongle], fail-answers K, "
+           "link up|down, ble on|off, unplug [cable|dongle], plug [cable|dongle], fail-answers K, "
            "fail-transfers K, unplug-after K, state";
 }
 

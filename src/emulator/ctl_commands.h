@@ -1,7 +1,7 @@
 // The commands that play the user's hand on a virtual mouse and inspect it, as
 // `glide-vmouse ctl` sends them:
 //   press dpi-up|dpi-down|profile|lighting|rate, battery LEVEL charging|discharging,
-//   link up|down, unplug [cable|dongle], plug [cable|dongle], fail-answers K,
+//   link up|down, ble on|off, unplug [cable|dongle], plug [cable|dongle], fail-answers K,
 //   fail-transfers K, unplug-after K, state.
 #pragma once
 

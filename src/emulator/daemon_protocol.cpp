@@ -136,6 +136,50 @@ std::optional<device::HidDeviceInfo> parseCollection(std::string_view line) {
     return info;
 }
 
+std::string formatBleNotice(const BleNotice& notice) {
+    switch (notice.kind) {
+    case BleNotice::Kind::Battery:
+        return "ble battery " + std::to_string(notice.level) +
+               (notice.charging ? " charging" : " discharging");
+    case BleNotice::Kind::State:
+        return "ble state " + toHex(notice.report);
+    case BleNotice::Kind::LinkLost:
+        return "ble lost";
+    case BleNotice::Kind::Advertising:
+        return "ble advertising";
+    }
+    return "ble lost";
+}
+
+std::optional<BleNotice> parseBleNotice(std::span<const std::string_view> words) {
+    BleNotice notice;
+    if (words.size() == 4 && words[0] == "ble" && words[1] == "battery") {
+        const auto level = parseNumber(words[2], 100);
+        if (!level || (words[3] != "charging" && words[3] != "discharging")) {
+            return std::nullopt;
+        }
+        notice.kind = BleNotice::Kind::Battery;
+        notice.level = static_cast<int>(*level);
+        notice.charging = words[3] == "charging";
+        return notice;
+    }
+    if (words.size() == 3 && words[0] == "ble" && words[1] == "state") {
+        const auto report = fromHex(words[2]);
+        if (!report || report->size() != notice.report.size()) {
+            return std::nullopt;
+        }
+        notice.kind = BleNotice::Kind::State;
+        std::copy(report->begin(), report->end(), notice.report.begin());
+        return notice;
+    }
+    if (words.size() == 2 && words[0] == "ble" &&
+        (words[1] == "lost" || words[1] == "advertising")) {
+        notice.kind = words[1] == "lost" ? BleNotice::Kind::LinkLost : BleNotice::Kind::Advertising;
+        return notice;
+    }
+    return std::nullopt;
+}
+
 bool sendPacket(int fd, std::string_view packet) {
     if (packet.size() > kMaxPacket) {
         return false;

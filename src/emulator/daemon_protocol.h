@@ -6,10 +6,13 @@
 //   - requests are "<id> <verb> <args>", answered by "<id> ok <results>", "<id> fail" (the
 //     HID transfer failed) or "<id> error <text>" (the request was refused);
 //   - after "hello", the daemon also sends, unasked, "input <handle> <hex>", "gone <handle>"
-//     and "hotplug arrival|removal <path> <vid> <pid>".
+//     and "hotplug arrival|removal <path> <vid> <pid>";
+//   - after "ble attach", the mouse's Bluetooth notices: "ble battery <level>
+//     charging|discharging", "ble state <hex>", "ble lost" and "ble advertising".
 #pragma once
 
 #include "device/hid_backend.h"
+#include "emulator/virtual_mouse.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +45,11 @@ std::optional<std::uint64_t> parseNumber(std::string_view text, std::uint64_t ma
 // rest of the line.
 std::string formatCollection(const device::HidDeviceInfo& info);
 std::optional<device::HidDeviceInfo> parseCollection(std::string_view line);
+
+// A Bluetooth notice as its unasked packet, and back from the packet's words (nullopt for
+// anything malformed).
+std::string formatBleNotice(const BleNotice& notice);
+std::optional<BleNotice> parseBleNotice(std::span<const std::string_view> words);
 
 // Sends one packet (never raises SIGPIPE). Returns false when the peer is gone or the
 // packet is too long.

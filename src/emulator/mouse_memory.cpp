@@ -134,6 +134,7 @@ std::string stateJson(const MouseMemory& m) {
     j["battery"] = m.battery;
     j["charging"] = m.charging;
     j["link"] = m.link;
+    j["bluetooth"] = {{"on", m.bleOn}, {"linked", m.bleLinked}};
     Json profiles = Json::array();
     for (int p = 0; p < kProfileCount; ++p) {
         Json profile;

@@ -1,6 +1,6 @@
 // What the virtual mouse keeps: one memory page per profile (the tables the firmware switches
 // with its current profile), one page for the whole device, the macro slots of each profile,
-// and the physical state (battery, charging, wireless link).
+// and the physical state (battery, charging, wireless link, Bluetooth).
 //
 // The pages are flat byte arrays as the firmware stores them; every addressable table is a
 // region of one page, described once in kRegions. The firmware and the state dump both read
@@ -116,7 +116,9 @@ struct MouseMemory {
     std::array<std::array<std::vector<std::uint8_t>, kMacroSlots>, kProfileCount> macros{};
     std::uint8_t battery = 85; // percent
     bool charging = false;
-    bool link = true; // the mouse is connected to its receiver
+    bool link = true;       // the mouse is connected to its receiver
+    bool bleOn = false;     // Bluetooth is on (a mouse set up with it starts with it on)
+    bool bleLinked = false; // a central holds the Bluetooth link
 
     [[nodiscard]] int currentProfile() const;
     // The bytes of `table` in `profile` (device tables ignore the profile).

@@ -11,9 +11,9 @@ constexpr std::array<std::uint8_t, 4> kStandardRates{8, 4, 2, 1};
 constexpr std::array<std::uint8_t, 7> kFastRates{64, 32, 16, 8, 4, 2, 1};
 
 constexpr std::array<MouseModel, 3> kModels{{
-    {"GM-1", 0x5A10, 0x5A11, "GM-1", "GM-1 Receiver", 7, kStandardRates, 50},
-    {"R210", 0x5A20, 0x5A21, "R210", "R210 Receiver", 4, kFastRates, 50},
-    {"R260", 0x5A30, 0x5A31, "R260", "R260 Receiver", 6, kFastRates, 50},
+    {"GM-1", 0x5A10, 0x5A11, "GM-1", "GM-1 Receiver", "GM-1 BLE", 7, kStandardRates, 50},
+    {"R210", 0x5A20, 0x5A21, "R210", "R210 Receiver", "R210 BLE", 4, kFastRates, 50},
+    {"R260", 0x5A30, 0x5A31, "R260", "R260 Receiver", "R260 BLE", 6, kFastRates, 50},
 }};
 
 } // namespace

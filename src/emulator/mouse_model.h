@@ -1,5 +1,5 @@
-// The models the virtual mouse can be: their USB ids, product strings, sensor and the
-// report-rate codes their firmware accepts.
+// The models the virtual mouse can be: their USB ids, product strings, Bluetooth name, sensor
+// and the report-rate codes their firmware accepts.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct MouseModel {
     std::uint16_t dongleProductId;
     std::string_view wiredProduct;  // product string of the cable interface
     std::string_view dongleProduct; // product string of the receiver
+    std::string_view bleName;       // the name the mouse advertises over Bluetooth LE
     std::uint8_t sensorCode;
     // Report-rate codes the firmware accepts, fastest first; the rate combination steps
     // through them in this order. The first is the factory setting.

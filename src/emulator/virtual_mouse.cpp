@@ -23,16 +23,27 @@ std::string hex(std::span<const std::uint8_t> bytes) {
 } // namespace
 
 std::optional<Connections> parseConnections(std::string_view text) {
-    if (text == "cable") {
-        return Connections::Cable;
+    static constexpr std::array<std::pair<std::string_view, Connections>, 4> kNames{{
+        {"cable", Connections::Cable},
+        {"dongle", Connections::Dongle},
+        {"both", Connections::Both},
+        {"ble", Connections::Ble},
+    }};
+    std::uint8_t set = 0;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view word = text.substr(0, comma);
+        const auto* it =
+            std::ranges::find(kNames, word, &std::pair<std::string_view, Connections>::first);
+        if (it == kNames.end() || (set & static_cast<std::uint8_t>(it->second)) != 0) {
+            return std::nullopt; // unknown, empty, or a connection named twice
+        }
+        set |= static_cast<std::uint8_t>(it->second);
+        if (comma == std::string_view::npos) {
+            return static_cast<Connections>(set);
+        }
+        text.remove_prefix(comma + 1);
     }
-    if (text == "dongle") {
-        return Connections::Dongle;
-    }
-    if (text == "both") {
-        return Connections::Both;
-    }
-    return std::nullopt;
 }
 
 std::string_view connectionName(Connection connection) {
@@ -50,9 +61,11 @@ std::optional<Connection> parseConnection(std::string_view text) {
 
 VirtualMouse::VirtualMouse(const MouseModel& model, Connections connections,
                            const device::Pacer& clock)
-    : model_(model), clock_(clock), startMs_(clock.nowMs()), memory_(factoryMemory(model)) {
-    port(Connection::Cable).configured = connections != Connections::Dongle;
-    port(Connection::Dongle).configured = connections != Connections::Cable;
+    : model_(model), clock_(clock), startMs_(clock.nowMs()), memory_(factoryMemory(model)),
+      bleConfigured_(includes(connections, Connections::Ble)) {
+    port(Connection::Cable).configured = includes(connections, Connections::Cable);
+    port(Connection::Dongle).configured = includes(connections, Connections::Dongle);
+    memory_.bleOn = bleConfigured_;
     for (auto& p : ports_) {
         p.plugged = p.configured;
         p.plugCount = p.configured ? 1 : 0;
@@ -98,11 +111,15 @@ bool VirtualMouse::beginTransfer(Connection c, std::uint64_t plugIn) {
     if (!p.plugged || p.plugCount != plugIn) {
         return false;
     }
+    return !takeTransferFault();
+}
+
+bool VirtualMouse::takeTransferFault() {
     if (failTransfers_ > 0) {
         --failTransfers_;
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }
 
 void VirtualMouse::endTransfer() {
@@ -110,6 +127,7 @@ void VirtualMouse::endTransfer() {
         for (auto c : kAllConnections) {
             setPlugged(c, false);
         }
+        dropBleLink();
     }
 }
 
@@ -150,10 +168,7 @@ int VirtualMouse::getFeature(Connection connection, std::uint64_t plugIn,
     }
     FrameReport answer = port(connection).lastAnswer;
     answer[0] = kFrameReportId;
-    if (failAnswers_ > 0) {
-        --failAnswers_;
-        std::fill(answer.begin() + frame::kLength, answer.end(), 0);
-    }
+    spoilAnswer(answer);
     std::ranges::copy(answer, report.begin());
     trace("GET", answer);
     endTransfer();
@@ -163,22 +178,162 @@ int VirtualMouse::getFeature(Connection connection, std::uint64_t plugIn,
 void VirtualMouse::press(Button button) {
     std::lock_guard lock(mutex_);
     pressButton(memory_, model_, button);
+    const auto pressed = inputReport(memory_, model_, buttonSpec(button).bits, 1);
     for (auto c : kAllConnections) {
         if (reachesMouse(c)) {
-            sendInput(c, inputReport(memory_, model_, buttonSpec(button).bits, 1));
+            sendInput(c, pressed);
             sendInput(c, inputReport(memory_, model_, 0, 1));
         }
     }
+    // Over Bluetooth the change goes out once, as a state report naming the button.
+    BleNotice notice;
+    notice.kind = BleNotice::Kind::State;
+    notice.report = pressed;
+    notifyBle(notice);
 }
 
 void VirtualMouse::setBattery(int level, bool charging) {
     std::lock_guard lock(mutex_);
+    const auto before = std::pair(memory_.battery, memory_.charging);
     memory_.battery = static_cast<std::uint8_t>(std::clamp(level, 0, 100));
     if (charging && !memory_.charging) {
         auto& count = memory_.bytes(Table::ChargeCount, 0)[0];
         count = static_cast<std::uint8_t>(std::min(count + 1, 255));
     }
     memory_.charging = charging;
+    if (before != std::pair(memory_.battery, memory_.charging)) {
+        batteryChanged();
+    }
+}
+
+void VirtualMouse::batteryChanged() {
+    BleNotice notice;
+    notice.kind = BleNotice::Kind::Battery;
+    notice.level = memory_.battery;
+    notice.charging = memory_.charging;
+    notifyBle(notice);
+}
+
+void VirtualMouse::setBleOn(bool on) {
+    std::lock_guard lock(mutex_);
+    if (!bleConfigured_ || memory_.bleOn == on) {
+        return;
+    }
+    memory_.bleOn = on;
+    if (!on) {
+        dropBleLink();
+        return;
+    }
+    BleNotice notice;
+    notice.kind = BleNotice::Kind::Advertising;
+    for (const auto& [token, listener] : bleListeners_) {
+        listener(notice);
+    }
+}
+
+int VirtualMouse::addBleListener(std::function<void(const BleNotice&)> listener) {
+    std::lock_guard lock(mutex_);
+    const int token = nextListenerToken_++;
+    bleListeners_.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void VirtualMouse::removeBleListener(int token) {
+    std::lock_guard lock(mutex_);
+    if (bleCentral_ == token) {
+        bleCentral_ = 0;
+        memory_.bleLinked = false;
+    }
+    std::erase_if(bleListeners_, [token](const auto& entry) { return entry.first == token; });
+}
+
+bool VirtualMouse::bleConnect(int token, std::string_view acceptedNames) {
+    std::lock_guard lock(mutex_);
+    if (!bleConfigured_ || !memory_.bleOn || (bleCentral_ != 0 && bleCentral_ != token)) {
+        return false;
+    }
+    if (bleCentral_ == token) {
+        return true;
+    }
+    const bool known = std::ranges::any_of(
+        bleListeners_, [token](const auto& entry) { return entry.first == token; });
+    bool accepted = false;
+    for (std::string_view rest = acceptedNames; !accepted;) {
+        const std::size_t comma = rest.find(',');
+        accepted = rest.substr(0, comma) == model_.bleName;
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+    if (!known || !accepted) {
+        return false;
+    }
+    bleCentral_ = token;
+    memory_.bleLinked = true;
+    batteryChanged();
+    return true;
+}
+
+void VirtualMouse::bleDisconnect(int token) {
+    std::lock_guard lock(mutex_);
+    if (bleCentral_ == token) {
+        bleCentral_ = 0;
+        memory_.bleLinked = false;
+    }
+}
+
+bool VirtualMouse::bleLinked(int token) const {
+    std::lock_guard lock(mutex_);
+    return token != 0 && bleCentral_ == token;
+}
+
+bool VirtualMouse::bleFrame(int token, std::span<const std::uint8_t> report, FrameReport& answer) {
+    std::lock_guard lock(mutex_);
+    if (token == 0 || bleCentral_ != token || report.size() != kFrameReportSize ||
+        report[0] != kFrameReportId || takeTransferFault()) {
+        return false;
+    }
+    trace("BLE", report);
+    FrameReport frame{};
+    std::ranges::copy(report, frame.begin());
+    answer = receiveFrame(memory_, model_, frame, true);
+    answer[0] = kFrameReportId;
+    if ((frame[frame::kCommand] & 0x80) != 0) {
+        spoilAnswer(answer);
+        trace("BLEANSWER", answer);
+    }
+    endTransfer();
+    return true;
+}
+
+void VirtualMouse::notifyBle(const BleNotice& notice) {
+    if (bleCentral_ == 0) {
+        return;
+    }
+    for (const auto& [token, listener] : bleListeners_) {
+        if (token == bleCentral_) {
+            listener(notice);
+        }
+    }
+}
+
+void VirtualMouse::dropBleLink() {
+    if (bleCentral_ == 0) {
+        return;
+    }
+    BleNotice notice;
+    notice.kind = BleNotice::Kind::LinkLost;
+    notifyBle(notice);
+    bleCentral_ = 0;
+    memory_.bleLinked = false;
+}
+
+void VirtualMouse::spoilAnswer(FrameReport& answer) {
+    if (failAnswers_ > 0) {
+        --failAnswers_;
+        std::fill(answer.begin() + frame::kLength, answer.end(), 0);
+    }
 }
 
 void VirtualMouse::setLink(bool up) {

@@ -1,11 +1,11 @@
 // The virtual mouse: the firmware model (firmware.h) inside a device that can be reached by
-// cable, through its 2.4 GHz receiver, or both; that can be unplugged and plugged, lose and
-// regain its wireless link, charge, and misbehave on demand; and that traces every feature
-// report it receives and answers.
+// cable, through its 2.4 GHz receiver and over Bluetooth LE, in any combination; that can be
+// unplugged and plugged, lose and regain its wireless link, switch its Bluetooth off and on,
+// charge, and misbehave on demand; and that traces every report it receives and answers.
 //
-// Thread-safe: every member may be called from any thread. Trace lines and plug events are
-// delivered on the calling thread while the mouse's lock is held, so their receivers must
-// not call back into the mouse.
+// Thread-safe: every member may be called from any thread. Trace lines, plug events and
+// Bluetooth notices are delivered on the calling thread while the mouse's lock is held, so
+// their receivers must not call back into the mouse.
 #pragma once
 
 #include "device/pacer.h"
@@ -27,15 +27,40 @@
 
 namespace glide::emulator {
 
-// One way into the mouse: its own USB interface (cable) or the receiver's.
+// One HID way into the mouse: its own USB interface (cable) or the receiver's.
 enum class Connection : std::uint8_t { Cable, Dongle };
-// The connections a mouse is set up with.
-enum class Connections : std::uint8_t { Cable, Dongle, Both };
+// The connections a mouse is set up with: a set of cable, dongle and Bluetooth LE.
+enum class Connections : std::uint8_t { Cable = 1, Dongle = 2, Both = 3, Ble = 4 };
 
-// "cable", "dongle" or "both".
+constexpr Connections operator|(Connections a, Connections b) {
+    return static_cast<Connections>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+// Whether every connection of `part` is in `set`.
+constexpr bool includes(Connections set, Connections part) {
+    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(part)) ==
+           static_cast<std::uint8_t>(part);
+}
+
+// "cable", "dongle", "both", "ble", or a list of these joined by "," with no connection twice
+// ("cable,ble", "both,ble").
 std::optional<Connections> parseConnections(std::string_view text);
 std::string_view connectionName(Connection connection); // "cable" or "dongle"
 std::optional<Connection> parseConnection(std::string_view text);
+
+// What the mouse tells the central holding its Bluetooth link (and, for Advertising, every
+// central listening).
+struct BleNotice {
+    enum class Kind : std::uint8_t {
+        Battery,     // level and charging: on connecting and on every change
+        State,       // the mouse changed its own state: `report` is its input report 5
+        LinkLost,    // the link dropped (Bluetooth switched off, or every connection lost)
+        Advertising, // Bluetooth came on again: the mouse can be connected
+    };
+    Kind kind = Kind::Battery;
+    int level = 0;
+    bool charging = false;
+    InputReport report{};
+};
 
 class VirtualMouse {
 public:
@@ -75,19 +100,44 @@ public:
     void unplug(std::optional<Connection> connection = std::nullopt);
     void plug(std::optional<Connection> connection = std::nullopt);
 
+    // --- Bluetooth LE (a mouse set up with Connections::Ble) ----------------------------
+    [[nodiscard]] bool bleConfigured() const { return bleConfigured_; }
+    [[nodiscard]] std::string_view bleName() const { return model_.bleName; }
+    // The user's hand: Bluetooth on or off (or the mouse in or out of range). Off drops the
+    // link (its central hears LinkLost); on tells every listener that the mouse advertises.
+    void setBleOn(bool on);
+    // A central (a Bluetooth component) listens: `listener` gets the notices meant for it.
+    // Returns a token for the calls below.
+    int addBleListener(std::function<void(const BleNotice&)> listener);
+    // The central goes away; a link it holds drops without a notice.
+    void removeBleListener(int token);
+    // Central `token` connects. True when the mouse has Bluetooth, it is on, no other central
+    // holds the link, and `acceptedNames` (names joined by ",") holds bleName(); the mouse
+    // then reports its battery. Connecting again while holding the link is true at once.
+    bool bleConnect(int token, std::string_view acceptedNames);
+    void bleDisconnect(int token);
+    [[nodiscard]] bool bleLinked(int token) const;
+    // One feature report 6 over the link of central `token`: false when it holds no link,
+    // the report is not 41 bytes with id 6, or the transfer fails; else `answer` is what the
+    // firmware answers (length 0 for writes).
+    bool bleFrame(int token, std::span<const std::uint8_t> report, FrameReport& answer);
+
     // --- faults on demand ------------------------------------------------------------------
-    // The next `count` answers (get-feature of report 6) carry length 0.
+    // The next `count` answers (get-feature of report 6, or a query over Bluetooth) carry
+    // length 0.
     void failAnswers(int count);
-    // The next `count` transfers (set or get feature) fail.
+    // The next `count` transfers (set or get feature, a report over Bluetooth) fail.
     void failTransfers(int count);
-    // After `count` more successful transfers every connection is unplugged (0: never).
+    // After `count` more successful transfers every connection is unplugged and the
+    // Bluetooth link drops (0: never).
     void unplugAfterTransfers(int count);
 
     // --- inspection ------------------------------------------------------------------------
     [[nodiscard]] MouseMemory memory() const;
     [[nodiscard]] std::string stateJson() const;
-    // Receives one line per report received ("<ms> SET <hex>") and answered ("<ms> GET
-    // <hex>"), without a line feed. Pass an empty function to stop tracing.
+    // Receives one line per report received ("<ms> SET <hex>", over Bluetooth "<ms> BLE
+    // <hex>") and answered ("<ms> GET <hex>", over Bluetooth "<ms> BLEANSWER <hex>"),
+    // without a line feed. Pass an empty function to stop tracing.
     void setTraceSink(std::function<void(std::string_view)> sink);
     // Receives every plug (true) and unplug (false). Returns a token for removePlugListener.
     int addPlugListener(std::function<void(Connection, bool)> listener);
@@ -109,7 +159,13 @@ private:
     bool reachesMouse(Connection c) const;
     // Checks plug state and faults for one transfer; false when it fails.
     bool beginTransfer(Connection c, std::uint64_t plugIn);
+    bool takeTransferFault();
     void endTransfer();
+    void notifyBle(const BleNotice& notice); // to the central holding the link, if any
+    void dropBleLink();                      // LinkLost to the central, then no link
+    void batteryChanged();
+    void spoilAnswer(FrameReport& answer); // the fault "answers of length 0"
+
     void trace(std::string_view direction, std::span<const std::uint8_t> report);
     void sendInput(Connection c, const InputReport& report);
     void setPlugged(Connection c, bool plugged);
@@ -126,6 +182,9 @@ private:
     std::function<void(std::string_view)> traceSink_;
     std::vector<std::pair<int, std::function<void(Connection, bool)>>> plugListeners_;
     int nextListenerToken_ = 1;
+    const bool bleConfigured_;
+    std::vector<std::pair<int, std::function<void(const BleNotice&)>>> bleListeners_;
+    int bleCentral_ = 0; // the token of the central holding the link, 0: none
 };
 
 } // namespace glide::emulator

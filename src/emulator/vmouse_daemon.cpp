@@ -108,7 +108,7 @@ VmouseDaemon::VmouseDaemon(std::string path, int listenFd, VirtualMouse& mouse)
 VmouseDaemon::~VmouseDaemon() {
     mouse_.removePlugListener(plugToken_);
     for (const auto& client : clients_) {
-        ::close(client->fd);
+        forget(*client);
     }
     ::close(listenFd_);
     ::unlink(path_.c_str());
@@ -145,9 +145,9 @@ void VmouseDaemon::serve(int stopFd) {
             }
             handle(client, packet_);
         }
-        std::erase_if(clients_, [](const auto& client) {
+        std::erase_if(clients_, [this](const auto& client) {
             if (client->broken) {
-                ::close(client->fd);
+                forget(*client);
             }
             return client->broken;
         });
@@ -169,7 +169,16 @@ void VmouseDaemon::accept() {
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     auto client = std::make_unique<Client>();
     client->fd = fd;
+    client->id = nextClientId_++;
     clients_.push_back(std::move(client));
+}
+
+void VmouseDaemon::forget(Client& client) {
+    if (client.bleToken != 0) {
+        mouse_.removeBleListener(client.bleToken); // its link, if any, drops with it
+        client.bleToken = 0;
+    }
+    ::close(client.fd);
 }
 
 void VmouseDaemon::send(Client& client, std::string_view packet) {
@@ -258,9 +267,56 @@ std::string VmouseDaemon::answer(Client& client, std::string_view verb,
         return "ok " + protocol::toHex(std::span(*report).first(
                            std::min(static_cast<std::size_t>(n), report->size())));
     }
+    if (verb == "ble") {
+        return answerBle(client, args);
+    }
     if (verb == "ctl") {
         const CtlResult result = runCtlCommand(mouse_, args);
         return (result.ok ? "ok" : "error") + (result.text.empty() ? "" : ' ' + result.text);
+    }
+    return "error bad request";
+}
+
+std::string VmouseDaemon::answerBle(Client& client, std::span<const std::string_view> args) {
+    if (args.empty()) {
+        return "error bad request";
+    }
+    if (args[0] == "attach" && args.size() == 1) {
+        if (!mouse_.bleConfigured()) {
+            return "error this mouse has no Bluetooth";
+        }
+        if (client.bleToken == 0) {
+            client.bleToken = mouse_.addBleListener([this, id = client.id](const BleNotice& n) {
+                std::lock_guard lock(bleMutex_);
+                bleNotices_.emplace_back(id, protocol::formatBleNotice(n));
+            });
+        }
+        return "ok";
+    }
+    if (client.bleToken == 0) {
+        return "error say ble attach first";
+    }
+    if (args[0] == "connect" && args.size() >= 2) {
+        // The accepted names are the rest of the request, spaces included.
+        std::string names(args[1]);
+        for (std::size_t i = 2; i < args.size(); ++i) {
+            names += ' ';
+            names += args[i];
+        }
+        return mouse_.bleConnect(client.bleToken, names) ? "ok" : "fail";
+    }
+    if (args[0] == "disconnect" && args.size() == 1) {
+        mouse_.bleDisconnect(client.bleToken);
+        return "ok";
+    }
+    if (args[0] == "frame" && args.size() == 2) {
+        const auto report = protocol::fromHex(args[1]);
+        FrameReport answer{};
+        if (!report) {
+            return "error bad report";
+        }
+        return mouse_.bleFrame(client.bleToken, *report, answer) ? "ok " + protocol::toHex(answer)
+                                                                 : "fail";
     }
     return "error bad request";
 }
@@ -270,6 +326,18 @@ void VmouseDaemon::pushEvents() {
     {
         std::lock_guard lock(hotplugMutex_);
         events.swap(hotplug_);
+    }
+    std::deque<std::pair<std::uint64_t, std::string>> notices;
+    {
+        std::lock_guard lock(bleMutex_);
+        notices.swap(bleNotices_);
+    }
+    for (const auto& [id, packet] : notices) {
+        for (const auto& client : clients_) {
+            if (client->id == id) {
+                send(*client, packet);
+            }
+        }
     }
     for (const auto& client : clients_) {
         if (!client->subscribed || client->broken) {

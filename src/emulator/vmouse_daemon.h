@@ -1,6 +1,6 @@
 // The glide-vmouse daemon: serves one virtual mouse on a local socket (daemon_protocol.h)
-// to HID clients and to `glide-vmouse ctl`. One thread runs the whole server; any number
-// of clients may be connected, one after another or at once.
+// to HID clients, to Bluetooth clients and to `glide-vmouse ctl`. One thread runs the whole server;
+// any number of clients may be connected, one after another or at once.
 #pragma once
 
 #include "device/hid_backend.h"
@@ -39,9 +39,11 @@ private:
     };
     struct Client {
         int fd = -1;
+        std::uint64_t id = 0;
         bool subscribed = false; // said hello: receives input reports and hotplug events
         std::map<std::uint32_t, OpenHandle> handles;
         std::uint32_t nextHandle = 1;
+        int bleToken = 0; // said "ble attach": a Bluetooth central of the mouse
         bool broken = false;
     };
 
@@ -50,6 +52,8 @@ private:
     void handle(Client& client, const std::string& packet);
     std::string answer(Client& client, std::string_view verb,
                        std::span<const std::string_view> args);
+    std::string answerBle(Client& client, std::span<const std::string_view> args);
+    void forget(Client& client);
     void pushEvents();
     void send(Client& client, std::string_view packet);
 
@@ -61,6 +65,9 @@ private:
     std::string packet_; // the packet being handled (its buffer is kept)
     std::mutex hotplugMutex_;
     std::deque<device::HotplugEvent> hotplug_;
+    std::uint64_t nextClientId_ = 1;
+    std::mutex bleMutex_;
+    std::deque<std::pair<std::uint64_t, std::string>> bleNotices_; // (client id, packet)
 };
 
 } // namespace glide::emulator

@@ -1,6 +1,7 @@
 // glide-vmouse: the virtual mouse as a daemon on a local socket, and `ctl`, its remote hand.
 //
-//   glide-vmouse --socket PATH [--model NAME] [--connection cable|dongle|both] [--trace FILE]
+//   glide-vmouse --socket PATH [--model NAME] [--connection CONNS] [--trace FILE]
+//     CONNS: cable, dongle, both, ble, or a list joined by "," (cable,ble; both,ble)
 //   glide-vmouse ctl --socket PATH COMMAND [ARGS...]
 
 #include "device/pacer.h"
@@ -36,7 +37,7 @@ int usage(const char* problem) {
     }
     std::fprintf(stderr,
                  "usage: glide-vmouse --socket PATH [--model NAME] [--connection "
-                 "cable|dongle|both] [--trace FILE]\n"
+                 "cable|dongle|both|ble|cable,ble|...] [--trace FILE]\n"
                  "       glide-vmouse ctl --socket PATH COMMAND\n"
                  "models: %s\ncommands: %.*s\n",
                  models.c_str(), static_cast<int>(ctlCommandSummary().size()),
@@ -100,7 +101,8 @@ int runDaemon(const std::vector<std::string_view>& args) {
             }
         } else if (args[i - 1] == "--connection") {
             if (!(connections = parseConnections(value))) {
-                return usage("--connection takes cable, dongle or both");
+                return usage("--connection takes cable, dongle, both or ble, or a list of "
+                             "them joined by \",\" (cable,ble)");
             }
             connectionText = value;
         } else if (args[i - 1] == "--trace") {

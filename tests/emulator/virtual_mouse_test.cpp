@@ -194,7 +194,8 @@ TEST(VirtualMouse, StateIsTheDocumentedJson) {
     const auto s = nlohmann::json::parse(rig.mouse.stateJson());
     const std::vector<std::string> keys{"currentProfile", "signatures", "sleepSeconds", "pdSeconds",
                                         "motionOptions",  "liftOff",    "chargeCount",  "options",
-                                        "battery",        "charging",   "link",         "profiles"};
+                                        "battery",        "charging",   "link",         "bluetooth",
+                                        "profiles"};
     std::vector<std::string> actual;
     const auto ordered = nlohmann::ordered_json::parse(rig.mouse.stateJson());
     for (const auto& [key, value] : ordered.items()) {
@@ -207,6 +208,7 @@ TEST(VirtualMouse, StateIsTheDocumentedJson) {
     EXPECT_EQ(s["charging"], true);
     EXPECT_EQ(s["chargeCount"], 1);
     EXPECT_EQ(s["link"], true);
+    EXPECT_EQ(s["bluetooth"], nlohmann::json({{"on", false}, {"linked", false}}));
     for (const char* option : {"1", "2", "5", "6", "10", "11", "12"}) {
         EXPECT_TRUE(s["options"].contains(option)) << option;
     }
