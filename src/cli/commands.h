@@ -33,4 +33,8 @@ int runWatch(CliContext& context, CommandArgs args);
 int runConfig(CliContext& context, CommandArgs args);
 int runMacros(CliContext& context, CommandArgs args);
 
+// Apply commands (apply_commands.cpp).
+int runApply(CliContext& context, CommandArgs args);
+int runReadback(CliContext& context, CommandArgs args);
+
 } // namespace glide::cli

@@ -27,6 +27,9 @@ constexpr Command kCommands[] = {
     {"config", "export FILE|import FILE|reset", "the mouse configuration's files", runConfig},
     {"macros", "list|export GROUP FILE|import FILE|reset", "the macro library and its group files",
      runMacros},
+    {"apply", "[--full] [--group G [--item I]] [--profile P]",
+     "write the configuration to the mouse as the pages do", runApply},
+    {"readback", "[--profile P]", "read lighting mode, DPI level and rate back into it", runReadback},
 };
 
 void printUsage(std::FILE* out) {

@@ -1,0 +1,363 @@
+// apply and readback: the apply sequence of the mouse pages run on the data folder's
+// documents, printing what went to the mouse.
+#include "cli/commands.h"
+#include "config/apply_sequence.h"
+#include "macros/macro_files.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace glide::cli {
+
+namespace {
+
+using nlohmann::json;
+
+// The observer of a program without windows: nothing to show or re-select.
+class QuietObserver final : public config::ApplyObserver {
+public:
+    void showProgress(config::ProgressForm) override {}
+    void hideProgress() override {}
+    void selectLightingMode(int, int) override {}
+    void selectDpiLevel(int, int) override {}
+    void selectReportRate(int, int) override {}
+    void restartPollTimer() override {}
+    void configurationSaved(const macros::SaveOutcome&) override {}
+};
+
+struct GroupName {
+    std::uint8_t group;
+    int item; // -1: any
+    const char* name;
+};
+constexpr GroupName kGroupNames[] = {
+    {2, 1, "signature"},    {2, 2, "profile switch"}, {2, 3, "sleep time"},
+    {2, 4, "second timer"}, {2, 5, "motion options"}, {2, 6, "lift-off"},
+    {3, -1, "report rate"}, {4, -1, "button"},        {5, -1, "wheel"},
+    {6, -1, "DPI table"},   {7, -1, "DPI colours"},   {9, -1, "lighting"},
+    {10, 2, "short press"}, {10, 6, "motion wake"},   {10, 10, "DPI adjust"},
+    {10, 11, "Acpan"},      {10, 12, "fast wheel"},
+};
+
+std::string groupName(config::GroupItem at) {
+    for (const GroupName& g : kGroupNames) {
+        if (g.group == at.group && (g.item < 0 || g.item == at.item)) {
+            return g.name;
+        }
+    }
+    return "group " + std::to_string(at.group);
+}
+
+const char* pathName(config::ApplyPath path) {
+    switch (path) {
+    case config::ApplyPath::FullWrite:
+        return "full write";
+    case config::ApplyPath::AlreadyHeld:
+        return "already held";
+    case config::ApplyPath::RapidFire:
+        return "rapid-fire buttons";
+    case config::ApplyPath::DirtyItem:
+        return "advanced item";
+    case config::ApplyPath::Group:
+        break;
+    }
+    return "group";
+}
+
+const char* connectionName(config::Connection c) {
+    switch (c) {
+    case config::Connection::Cable:
+        return "cable";
+    case config::Connection::Dongle:
+        return "dongle";
+    case config::Connection::Bluetooth:
+        break;
+    }
+    return "bluetooth";
+}
+
+std::optional<int> parseInt(const std::string& text, int low, int high) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+struct ApplyOptions {
+    bool full = false;
+    std::optional<int> group;
+    std::optional<int> item;
+    std::optional<int> profile;
+};
+
+constexpr int kPartialGroups[] = {2, 3, 4, 5, 6, 7, 9, 10};
+
+// Parses the arguments of apply (all of them) or readback (only --profile). Prints the error.
+std::optional<ApplyOptions> parseOptions(CommandArgs args, bool applyOptions) {
+    ApplyOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](int low, int high) -> std::optional<int> {
+            if (i + 1 >= args.size()) {
+                printError(a + " needs a value");
+                return std::nullopt;
+            }
+            const auto v = parseInt(args[++i], low, high);
+            if (!v) {
+                printError(a + " takes a number from " + std::to_string(low) + " to " +
+                           std::to_string(high) + ", not " + args[i]);
+            }
+            return v;
+        };
+        if (a == "--profile") {
+            if (!(o.profile = value(0, config::kProfileCount - 1))) {
+                return std::nullopt;
+            }
+        } else if (applyOptions && a == "--full") {
+            o.full = true;
+        } else if (applyOptions && a == "--group") {
+            if (!(o.group = value(0, 127))) {
+                return std::nullopt;
+            }
+        } else if (applyOptions && a == "--item") {
+            if (!(o.item = value(0, 255))) {
+                return std::nullopt;
+            }
+        } else {
+            printError("unexpected argument: " + a);
+            return std::nullopt;
+        }
+    }
+    if (!applyOptions) {
+        return o;
+    }
+    if (!o.full && !o.group) {
+        printError("apply needs --full or --group G");
+        return std::nullopt;
+    }
+    if (o.group && std::find(std::begin(kPartialGroups), std::end(kPartialGroups), *o.group) ==
+                       std::end(kPartialGroups)) {
+        printError("--group takes 2, 3, 4, 5, 6, 7, 9 or 10");
+        return std::nullopt;
+    }
+    if (o.item) {
+        const int g = o.group.value_or(0);
+        const bool button = (g == 4 || g == 5) && *o.item < config::kButtonCount;
+        const bool dirty =
+            config::dirtyItemFor({static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(*o.item)})
+                .has_value();
+        if (!button && !dirty) {
+            printError("--item needs --group 2 with item 3..6, --group 10 with item 2, 6, 10, 11 "
+                       "or 12, or --group 4 or 5 with a button 0..19");
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+// The selected device with its documents, as the device page loads them.
+struct Session {
+    catalogue::DeviceRecord* record = nullptr;
+    catalogue::FeatureProfile feature;
+    config::MouseConfig config;
+    std::unique_ptr<settings::AppSettings> settings;
+    std::unique_ptr<macros::MacroLibrary> library;
+    keys::KeyCatalogue keys;
+    config::ApplyFlags flags;
+    QuietObserver observer;
+    std::unique_ptr<config::ApplySequence> sequence;
+    config::ApplyDevice device;
+};
+
+// Opens the device and loads its documents. Returns the exit code on failure (printed).
+int openSession(CliContext& c, Session& s) {
+    s.record = c.selectDevice();
+    if (s.record == nullptr) {
+        return kExitNoDevice;
+    }
+    const auto root = c.dataRoot();
+    if (!root) {
+        return kExitFailure;
+    }
+    // The sensor decides the DPI gears; 0 when the mouse does not say.
+    auto& req = c.link().request();
+    req.group = device::kGroupDeviceState;
+    const int sensor = c.link().QueryDevice() != 0 ? req.i32(8) : 0;
+    const auto folder = *root / "res" / "MouseDock" / s.record->entry.devFolder;
+    s.feature = catalogue::FeatureProfile::load(folder, sensor);
+    const macros::LoadOutcome loaded = s.config.load(folder);
+    if (!loaded.loaded()) {
+        printError(loaded.status == macros::LoadStatus::Missing
+                       ? "no configuration at " + config::mouseConfigFile(folder).string()
+                       : loaded.error);
+        return kExitFailure;
+    }
+    s.settings = std::make_unique<settings::AppSettings>(*root / "res" / "Set.ini");
+    s.library = std::make_unique<macros::MacroLibrary>(macros::macroLibraryFiles(*root).library);
+    const macros::LoadOutcome lib = s.library->Load();
+    if (!lib.loaded() && lib.status != macros::LoadStatus::Missing) {
+        printError(lib.error);
+        return kExitFailure;
+    }
+    s.keys.loadKeySequenceLists(*root);
+    s.sequence = std::make_unique<config::ApplySequence>(c.link(), s.flags, s.observer, *s.settings,
+                                                         *s.library, s.keys);
+    s.device = {folder, s.record->entry.productName,
+                s.record->isWired() ? config::Connection::Cable : config::Connection::Dongle,
+                &s.feature, &s.config};
+    s.sequence->ensureSignatures(s.device);
+    return kExitOk;
+}
+
+json readBackJson(const config::ReadBack& rb) {
+    const auto field = [](const std::optional<int>& v) {
+        return v ? json(*v) : json(nullptr);
+    };
+    return {{"ledMode", field(rb.ledMode)},
+            {"dpiLevel", field(rb.dpiLevel)},
+            {"rateIndex", field(rb.rateIndex)}};
+}
+
+void printReadBack(const config::ReadBack& rb) {
+    const auto line = [](const char* what, const std::optional<int>& v) {
+        if (v) {
+            std::printf("  %s: %d\n", what, *v);
+        } else {
+            std::printf("  %s: no answer\n", what);
+        }
+    };
+    line("lighting mode", rb.ledMode);
+    line("DPI level", rb.dpiLevel);
+    line("rate index", rb.rateIndex);
+}
+
+int printReport(CliContext& c, const config::ApplyReport& r) {
+    int failed = 0;
+    json sent = json::array();
+    for (const config::SentGroup& g : r.sent) {
+        failed += g.result <= 0 ? 1 : 0;
+        json entry{{"name", groupName(g.at)},
+                   {"group", g.at.group},
+                   {"item", g.at.item},
+                   {"times", g.times},
+                   {"result", g.result}};
+        if (g.button >= 0) {
+            entry["button"] = g.button;
+        }
+        sent.push_back(std::move(entry));
+    }
+    if (c.json()) {
+        json signatures = json::array();
+        for (const auto& [profile, value] : r.newSignatures) {
+            signatures.push_back({{"profile", profile}, {"value", value}});
+        }
+        json out{{"profile", r.profile},         {"connection", connectionName(r.connection)},
+                 {"repeat", r.repeat},           {"path", pathName(r.path)},
+                 {"queryFailed", r.queryFailed}, {"sent", sent},
+                 {"newSignatures", signatures},  {"saved", r.saved.saved}};
+        if (r.readBack) {
+            out["readBack"] = readBackJson(*r.readBack);
+        }
+        std::printf("%s\n", out.dump(4).c_str());
+    } else {
+        std::printf("profile %d over the %s, each group %d time%s: %s%s\n", r.profile,
+                    connectionName(r.connection), r.repeat, r.repeat == 1 ? "" : "s",
+                    pathName(r.path), r.queryFailed ? " (a query went unanswered)" : "");
+        for (const config::SentGroup& g : r.sent) {
+            std::string what = groupName(g.at);
+            if (g.button >= 0) {
+                what += " " + std::to_string(g.button);
+            }
+            std::printf("  %-18s x%d%s\n", what.c_str(), g.times, g.result <= 0 ? "  failed" : "");
+        }
+        if (r.sent.empty()) {
+            std::printf("  nothing written\n");
+        }
+        for (const auto& [profile, value] : r.newSignatures) {
+            std::printf("new signature of profile %d: %u\n", profile, static_cast<unsigned>(value));
+        }
+        if (r.readBack) {
+            std::printf("read back:\n");
+            printReadBack(*r.readBack);
+        }
+    }
+    if (!r.saved.saved) {
+        printError("MouseConfig.json was not saved: " + r.saved.error);
+        return kExitFailure;
+    }
+    if (failed > 0) {
+        printError(std::to_string(failed) + " write" + (failed == 1 ? "" : "s") +
+                   " did not reach the mouse");
+        return kExitDeviceError;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int runApply(CliContext& c, CommandArgs args) {
+    const auto options = parseOptions(args, true);
+    if (!options) {
+        return kExitUsage;
+    }
+    Session s;
+    if (const int rc = openSession(c, s); rc != kExitOk) {
+        return rc;
+    }
+    const int profile = options->profile.value_or(s.config.currentProfile);
+    const int group = options->group.value_or(2);
+    s.flags.setRequest(group | (options->full ? config::kFullApplyBit : 0), profile);
+    if (options->full && options->profile) {
+        // A profile chosen as on the pages: the mouse switches to it first.
+        s.config.currentProfile = profile;
+        s.flags.profileSelected = true;
+    }
+    if (options->item) {
+        const config::GroupItem at{static_cast<std::uint8_t>(group),
+                                   static_cast<std::uint8_t>(*options->item)};
+        if (const auto dirty = config::dirtyItemFor(at)) {
+            s.flags.markDirty(*dirty);
+        } else {
+            s.flags.editedButton = *options->item;
+        }
+    }
+    return printReport(c, s.sequence->run(s.device));
+}
+
+int runReadback(CliContext& c, CommandArgs args) {
+    const auto options = parseOptions(args, false);
+    if (!options) {
+        return kExitUsage;
+    }
+    Session s;
+    if (const int rc = openSession(c, s); rc != kExitOk) {
+        return rc;
+    }
+    const int profile = options->profile.value_or(s.config.currentProfile);
+    const config::ReadBack rb = s.sequence->readBack(s.device, profile);
+    const macros::SaveOutcome saved = s.config.save(config::mouseConfigFile(s.device.folder));
+    if (c.json()) {
+        json out = readBackJson(rb);
+        out["profile"] = profile;
+        out["saved"] = saved.saved;
+        std::printf("%s\n", out.dump(4).c_str());
+    } else {
+        std::printf("profile %d read back from the mouse:\n", profile);
+        printReadBack(rb);
+    }
+    if (!saved.saved) {
+        printError("MouseConfig.json was not saved: " + saved.error);
+        return kExitFailure;
+    }
+    if (!rb.ledMode && !rb.dpiLevel && !rb.rateIndex) {
+        printError("the mouse answered none of the read-back queries");
+        return kExitDeviceError;
+    }
+    return kExitOk;
+}
+
+} // namespace glide::cli
