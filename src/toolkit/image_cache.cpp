@@ -153,6 +153,7 @@ bool drawImage(QPainter& painter, ImageCache& cache, const QString& resourcePath
                           src.width() * kx, src.height() * ky);
         const QRectF saved = pic->svg->viewBoxF();
         pic->svg->setViewBox(view);
+        painter.setClipRect(dst, Qt::IntersectClip); // the picture goes on past its view box
         pic->svg->render(&painter, QRectF(dst));
         pic->svg->setViewBox(saved);
     } else {

@@ -167,6 +167,10 @@ Argb OptionUI::CurrentTextColor() const {
     return ButtonUI::CurrentTextColor();
 }
 
+CheckBoxUI::CheckBoxUI() {
+    SetAlign(HAlign::Left);
+}
+
 QString CheckBoxUI::GetClass() const {
     return QStringLiteral("CheckBoxUI");
 }

@@ -54,6 +54,7 @@ private:
 
 class CheckBoxUI : public OptionUI {
 public:
+    CheckBoxUI(); // text on the left, after the box the skin draws
     [[nodiscard]] QString GetClass() const override;
     [[nodiscard]] bool GetCheck() const { return IsSelected(); }
     void SetCheck(bool check, bool notify = true) { Selected(check, notify); }

@@ -100,6 +100,18 @@ bool WindowLink::IsOpen() const {
     return open_;
 }
 
+std::size_t WindowLink::PendingSends() const {
+    const std::lock_guard lock(mutex_);
+    std::size_t count = 0;
+    for (const auto& weak : pending_) {
+        if (const auto reply = weak.lock()) {
+            const std::lock_guard replyLock(reply->mutex);
+            count += reply->finished ? 0 : 1;
+        }
+    }
+    return count;
+}
+
 bool WindowLink::Post(WindowMessage msg) {
     const std::lock_guard lock(mutex_);
     if (!open_ || receiver_ == nullptr) {

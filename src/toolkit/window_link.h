@@ -40,6 +40,8 @@ public:
     // window calls it as it goes; a link released by another thread is already closed).
     void Close();
     [[nodiscard]] bool IsOpen() const;
+    // How many sends from other threads wait now (diagnostics and tests).
+    [[nodiscard]] std::size_t PendingSends() const;
     // The application is ending: senders on other threads stop waiting (those waiting now
     // and all later ones get 0 at once); posts and sends on the window's thread go on.
     void StopWaiting();

@@ -101,11 +101,6 @@ bool WindowWnd::Create(WindowWnd* owner, const QString& title, std::uint32_t sty
     if (rect.isValid()) {
         host->setGeometry(rect);
     }
-    host->winId(); // the native window exists from here: input filter and owner link
-    host->WatchInput();
-    if (owner != nullptr && owner->GetWidget() != nullptr && host->windowHandle() != nullptr) {
-        host->windowHandle()->setTransientParent(owner->GetWidget()->windowHandle());
-    }
     if (!OnCreate()) {
         host_ = nullptr;
         host->Detach();
@@ -131,6 +126,14 @@ void WindowWnd::ShowWindow(bool show, bool takeFocus) {
         return;
     }
     OnLayout();
+    if (host_->windowHandle() == nullptr) {
+        // The native window, made when first shown: the input filter and the owner link.
+        host_->winId();
+        host_->WatchInput();
+        if (owner_ != nullptr && owner_->GetWidget() != nullptr) {
+            host_->windowHandle()->setTransientParent(owner_->GetWidget()->windowHandle());
+        }
+    }
     host_->show();
     if (takeFocus) {
         host_->raise();
@@ -341,6 +344,8 @@ void WindowWnd::destroyWindow(int result) {
     if (modalLoop_ != nullptr) {
         modalLoop_->exit(result);
     }
+    modalResult_ = nullptr; // the modal run is over: nothing may change its result now
+    modalLoop_ = nullptr;
     WindowHost* host = host_;
     host_ = nullptr;
     host->Detach();

@@ -24,9 +24,9 @@ TEST(AttributeParse, Colours) {
         std::optional<Argb> want;
     };
     const Case cases[] = {
-        {u"#FF102030", 0xFF102030u}, {u"#102030", 0xFF102030u},   {u"#00ffffff", 0x00FFFFFFu},
+        {u"#FF102030", 0xFF102030u},  {u"#102030", 0xFF102030u},    {u"#00ffffff", 0x00FFFFFFu},
         {u"0x80ABCDEF", 0x80ABCDEFu}, {u"4278190335", 0xFF0000FFu}, {u"#12345", std::nullopt},
-        {u"#GG000000", std::nullopt}, {u"red", std::nullopt},      {u"0x1FFFFFFFF", std::nullopt},
+        {u"#GG000000", std::nullopt}, {u"red", std::nullopt},       {u"0x1FFFFFFFF", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseColor(c.text), c.want) << QString::fromUtf16(c.text).toStdString();

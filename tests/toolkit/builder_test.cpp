@@ -15,10 +15,10 @@
 #include "toolkit/xml_tree.h"
 #include "toolkit_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QWidget>
-
-#include <gtest/gtest.h>
 
 namespace glide::toolkit {
 namespace {
@@ -39,7 +39,9 @@ protected:
     glide::testing::TempDir dir_;
 };
 
-template <class T> bool isA(ControlUI* c) { return dynamic_cast<T*>(c) != nullptr; }
+template <class T> bool isA(ControlUI* c) {
+    return dynamic_cast<T*>(c) != nullptr;
+}
 
 TEST_F(BuilderTest, EveryControlKindBuildsWithoutWarnings) {
     auto w = makeWindow(toolkit_, dir_, readSkin("all_controls.xml"));
@@ -51,18 +53,30 @@ TEST_F(BuilderTest, EveryControlKindBuildsWithoutWarnings) {
         bool (*check)(ControlUI*);
     };
     const Kind kinds[] = {
-        {"root", isA<VerticalLayoutUI>},       {"row1", isA<HorizontalLayoutUI>},
-        {"title", isA<LabelUI>},               {"btn_plain", isA<ButtonUI>},
-        {"opt_a", isA<OptionUI>},              {"chk", isA<CheckBoxUI>},
-        {"slider", isA<SliderUI>},             {"progress", isA<ProgressUI>},
-        {"edit", isA<EditUI>},                 {"text", isA<TextUI>},
-        {"list", isA<ListUI>},                 {"li_0", isA<ListLabelElementUI>},
-        {"li_2", isA<ListContainerElementUI>}, {"tree", isA<TreeViewUI>},
-        {"node_a1", isA<TreeNodeUI>},          {"palette", isA<ColorPaletteUI>},
-        {"combo", isA<ComboUI>},               {"co_1", isA<ListLabelElementUI>},
-        {"gif", isA<GifAnimUI>},               {"bar", isA<ScrollBarUI>},
-        {"tabs", isA<TabLayoutUI>},            {"vex", isA<VerticalLayoutExUI>},
-        {"anim", isA<AnimLayout>},             {"stack", isA<ContainerUI>},
+        {"root", isA<VerticalLayoutUI>},
+        {"row1", isA<HorizontalLayoutUI>},
+        {"title", isA<LabelUI>},
+        {"btn_plain", isA<ButtonUI>},
+        {"opt_a", isA<OptionUI>},
+        {"chk", isA<CheckBoxUI>},
+        {"slider", isA<SliderUI>},
+        {"progress", isA<ProgressUI>},
+        {"edit", isA<EditUI>},
+        {"text", isA<TextUI>},
+        {"list", isA<ListUI>},
+        {"li_0", isA<ListLabelElementUI>},
+        {"li_2", isA<ListContainerElementUI>},
+        {"tree", isA<TreeViewUI>},
+        {"node_a1", isA<TreeNodeUI>},
+        {"palette", isA<ColorPaletteUI>},
+        {"combo", isA<ComboUI>},
+        {"co_1", isA<ListLabelElementUI>},
+        {"gif", isA<GifAnimUI>},
+        {"bar", isA<ScrollBarUI>},
+        {"tabs", isA<TabLayoutUI>},
+        {"vex", isA<VerticalLayoutExUI>},
+        {"anim", isA<AnimLayout>},
+        {"stack", isA<ContainerUI>},
         {"plain", isA<ControlUI>},
     };
     for (const Kind& k : kinds) {
@@ -109,10 +123,12 @@ TEST_F(BuilderTest, WindowAttributesFontsDefaultsAndStyles) {
 }
 
 TEST_F(BuilderTest, IncludesRepeatAndNestButNeverLoop) {
-    dir_.write("row.xml", R"(<HorizontalLayout height="20"><Button name="inc_btn"/></HorizontalLayout>)");
+    dir_.write("row.xml",
+               R"(<HorizontalLayout height="20"><Button name="inc_btn"/></HorizontalLayout>)");
     dir_.write("part.xml", R"(<Window><Font id="5" name="Serif" size="20"/>
         <Label name="part_label"/><Include source="row.xml" count="2"/></Window>)");
-    dir_.write("loop.xml", R"(<VerticalLayout name="loop"><Include source="loop.xml"/></VerticalLayout>)");
+    dir_.write("loop.xml",
+               R"(<VerticalLayout name="loop"><Include source="loop.xml"/></VerticalLayout>)");
     auto w = makeWindow(toolkit_, dir_, R"(<Window size="200,200"><VerticalLayout name="root">
         <Include source="part.xml"/><Include source="loop.xml"/><Include source="missing.xml"/>
         </VerticalLayout></Window>)");
@@ -169,7 +185,8 @@ TEST_F(BuilderTest, BadSkinsGiveAnErrorAndNoControls) {
     for (const Case& c : cases) {
         DialogBuilder builder;
         PaintManagerUI pm(toolkit_);
-        EXPECT_EQ(builder.CreateFromString(QString::fromUtf8(c.xml), nullptr, &pm), nullptr) << c.xml;
+        EXPECT_EQ(builder.CreateFromString(QString::fromUtf8(c.xml), nullptr, &pm), nullptr)
+            << c.xml;
         EXPECT_TRUE(builder.GetLastError().contains(c.error))
             << c.xml << " -> " << builder.GetLastError().toStdString();
     }
@@ -209,12 +226,14 @@ TEST_F(BuilderTest, BadAttributesAreReportedAndChangeNothing) {
 
 TEST_F(BuilderTest, SetAttributeIgnoresLetterCaseOfNames) {
     OptionUI option;
-    EXPECT_EQ(option.SetAttribute("Selectedimage", "file='a.png' source='0,0,4,4'"), AttributeResult::Applied);
+    EXPECT_EQ(option.SetAttribute("Selectedimage", "file='a.png' source='0,0,4,4'"),
+              AttributeResult::Applied);
     EXPECT_EQ(option.SetAttribute("POS", "1,2,3,4"), AttributeResult::Applied);
     EXPECT_EQ(option.GetFloatPos(), QRect(1, 2, 2, 2));
     EXPECT_EQ(option.SetAttribute("nosuch", "1"), AttributeResult::Unknown);
     EXPECT_EQ(option.SetAttribute("width", "x"), AttributeResult::BadValue);
-    EXPECT_EQ(option.ApplyAttributeList(R"(text="t" group="g" selected="true")"), AttributeResult::Applied);
+    EXPECT_EQ(option.ApplyAttributeList(R"(text="t" group="g" selected="true")"),
+              AttributeResult::Applied);
     EXPECT_EQ(option.GetText(), "t");
     EXPECT_TRUE(option.IsSelected());
 }

@@ -4,10 +4,10 @@
 #include "toolkit/option.h"
 #include "toolkit_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPainter>
-
-#include <gtest/gtest.h>
 
 namespace glide::toolkit {
 namespace {
@@ -34,7 +34,9 @@ void writeSheet(const std::filesystem::path& file, std::initializer_list<QRgb> c
     ASSERT_TRUE(sheet.save(QString::fromStdString(file.string())));
 }
 
-QImage grabOf(ControlUI& control) { return control.grab().toImage(); }
+QImage grabOf(ControlUI& control) {
+    return control.grab().toImage();
+}
 
 class ImageTest : public ::testing::Test {
 protected:
@@ -45,7 +47,8 @@ protected:
 
 TEST_F(ImageTest, SpriteSheetButtonShowsItsSourceRectangleInEveryState) {
     writeSheet(dir_ / "sheet.png", {kRed, kGreen, kBlue, kGrey});
-    auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="200,100"><VerticalLayout bkcolor="#FFFFFFFF">
+    auto w = testing::makeWindow(toolkit_, dir_,
+                                 R"(<Window size="200,100"><VerticalLayout bkcolor="#FFFFFFFF">
         <Button name="btn" float="true" pos="20,20,52,52"
           normalimage="file='sheet.png' source='0,0,32,32'"
           hotimage="file='sheet.png' source='32,0,64,32'"
@@ -91,8 +94,8 @@ TEST_F(ImageTest, SelectedOptionsAndDestRectangles) {
     EXPECT_EQ(grabOf(*opt).pixel(16, 16), kGreen);
 
     const QImage placed = grabOf(*w->find("placed"));
-    EXPECT_EQ(placed.pixel(4, 4), kWhite);    // outside dest: the background
-    EXPECT_EQ(placed.pixel(8, 8), kMarker);   // the cut, scaled into 16 x 16 at (8, 8)
+    EXPECT_EQ(placed.pixel(4, 4), kWhite);  // outside dest: the background
+    EXPECT_EQ(placed.pixel(8, 8), kMarker); // the cut, scaled into 16 x 16 at (8, 8)
     EXPECT_EQ(placed.pixel(20, 20), kRed);
     EXPECT_EQ(placed.pixel(30, 30), kWhite);
 }
@@ -107,23 +110,31 @@ TEST_F(ImageTest, CornersStayUnscaledWhileTheMiddleStretches) {
         </VerticalLayout></Window>)");
     const QImage img = grabOf(*w->find("box"));
     EXPECT_EQ(img.pixel(1, 1), kBlue);
-    EXPECT_EQ(img.pixel(3, 15), kBlue);    // left edge keeps its 4 pixels
-    EXPECT_EQ(img.pixel(4, 15), kYellow);  // and the middle starts right after
+    EXPECT_EQ(img.pixel(3, 15), kBlue);   // left edge keeps its 4 pixels
+    EXPECT_EQ(img.pixel(4, 15), kYellow); // and the middle starts right after
     EXPECT_EQ(img.pixel(55, 15), kYellow);
     EXPECT_EQ(img.pixel(56, 15), kBlue);
     EXPECT_EQ(img.pixel(30, 27), kBlue);
 }
 
 TEST_F(ImageTest, SvgPicturesAreCutByTheirSourceRectangleToo) {
-    dir_.write("sheet.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32" viewBox="0 0 128 64">
+    dir_.write(
+        "sheet.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32" viewBox="0 0 128 64">
         <rect x="0" y="0" width="64" height="64" fill="#ff0000"/>
         <rect x="64" y="0" width="64" height="64" fill="#00ff00"/></svg>)");
     auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="200,100"><VerticalLayout>
         <Button name="left" float="true" pos="0,0,32,32" normalimage="file='sheet.svg' source='0,0,32,32'"/>
         <Button name="right" float="true" pos="40,0,72,32" normalimage="file='sheet.svg' source='32,0,64,32'"/>
         <Control name="whole" float="true" pos="80,0,144,32" bkimage="sheet.svg"/>
+        <Control name="cut" float="true" pos="150,0,214,32" bkcolor="#FFFFFFFF"
+          bkimage="file='sheet.svg' source='0,0,32,32' dest='0,0,32,32'"/>
         </VerticalLayout></Window>)");
     EXPECT_EQ(grabOf(*w->find("left")).pixel(16, 16), kRed);
+    // The picture beyond the source rectangle stays out of the control.
+    const QImage cut = grabOf(*w->find("cut"));
+    EXPECT_EQ(cut.pixel(16, 16), kRed);
+    EXPECT_EQ(cut.pixel(48, 16), kWhite);
     EXPECT_EQ(grabOf(*w->find("right")).pixel(16, 16), kGreen);
     const QImage whole = grabOf(*w->find("whole"));
     EXPECT_EQ(whole.pixel(10, 16), kRed);

@@ -1,2 +1,214 @@
+// Placement: flow layouts with fixed and shared sizes, limits, padding, inset and alignment;
+// floating controls at their pos; tab pages; scrolling; relayout on change and resize.
+#include "toolkit/label.h"
+#include "toolkit/list.h"
+#include "toolkit/scroll_bar.h"
+#include "toolkit_test_support.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Later) {}
+
+#include <QWheelEvent>
+
+namespace glide::toolkit {
+namespace {
+
+class LayoutTest : public ::testing::Test {
+protected:
+    std::unique_ptr<testing::TestWindow> window(const QString& body, QSize size = {300, 200}) {
+        auto w = testing::makeWindow(toolkit_, dir_,
+                                     QStringLiteral("<Window size=\"%1,%2\">%3</Window>")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(body));
+        w->GetPaintManager().UpdateLayoutNow();
+        return w;
+    }
+    testing::AppGuard guard_;
+    Toolkit toolkit_;
+    glide::testing::TempDir dir_;
+};
+
+TEST_F(LayoutTest, FlowLayoutsShareWhatFixedSizesLeave) {
+    // The same arrangement along both axes: 300 x 200 less an inset of 10 all round leaves
+    // 280 x 180; fixed 40 and 30, padding 5+5 on the third, child padding 4 between.
+    struct Axis {
+        const char* layout;
+        const char* fixed;
+        bool vertical;
+    };
+    for (const Axis& axis :
+         {Axis{"VerticalLayout", "height", true}, Axis{"HorizontalLayout", "width", false}}) {
+        const QString body = QStringLiteral(R"(<%1 inset="10,10,10,10" childpadding="4">
+            <Control name="a" %2="40"/><Control name="flex1"/><Control name="b" %2="30" padding="5,5,5,5"/>
+            <Control name="flex2"/></%1>)")
+                                 .arg(axis.layout, axis.fixed);
+        auto w = window(body);
+        const int length = axis.vertical ? 180 : 280;
+        const int shared = (length - 40 - 30 - 10 - 3 * 4) / 2;
+        const auto start = [&](const char* n) {
+            const QRect r = w->find(n)->GetPos();
+            return axis.vertical ? r.top() : r.left();
+        };
+        const auto extent = [&](const char* n) {
+            const QRect r = w->find(n)->GetPos();
+            return axis.vertical ? r.height() : r.width();
+        };
+        EXPECT_EQ(start("a"), 10) << axis.layout;
+        EXPECT_EQ(extent("a"), 40) << axis.layout;
+        EXPECT_EQ(start("flex1"), 54) << axis.layout;
+        EXPECT_EQ(extent("flex1"), shared) << axis.layout;
+        EXPECT_EQ(start("b"), 54 + shared + 4 + 5) << axis.layout;
+        EXPECT_EQ(extent("b"), 30) << axis.layout;
+        EXPECT_EQ(extent("flex2"), shared) << axis.layout;
+        EXPECT_EQ(start("flex2") + extent("flex2"), 10 + length) << axis.layout;
+        // Across the axis: the whole inner size, less the padding of b.
+        const QRect b = w->find("b")->GetPos();
+        EXPECT_EQ(axis.vertical ? b.left() : b.top(), 15) << axis.layout;
+        EXPECT_EQ(axis.vertical ? b.width() : b.height(), (axis.vertical ? 280 : 180) - 10)
+            << axis.layout;
+        w.reset();
+        testing::pump();
+    }
+}
+
+TEST_F(LayoutTest, LimitsHandTheRestToTheOthers) {
+    auto w = window(R"(<HorizontalLayout><Control name="small" maxwidth="50"/>
+        <Control name="big" minwidth="200"/><Control name="free"/></HorizontalLayout>)");
+    EXPECT_EQ(w->find("small")->GetPos().width(), 50);
+    EXPECT_EQ(w->find("big")->GetPos().width(), 200);
+    EXPECT_EQ(w->find("free")->GetPos().width(), 50);
+    EXPECT_EQ(w->find("free")->GetPos().right(), 299);
+}
+
+TEST_F(LayoutTest, AlignmentPlacesFixedChildren) {
+    auto w = window(R"(<VerticalLayout childalign="center" childvalign="bottom">
+        <Control name="a" width="100" height="20"/><Control name="b" width="60" height="30"/>
+        </VerticalLayout>)");
+    EXPECT_EQ(w->find("a")->GetPos(), QRect(100, 150, 100, 20));
+    EXPECT_EQ(w->find("b")->GetPos(), QRect(120, 170, 60, 30));
+}
+
+TEST_F(LayoutTest, FloatingControlsSitAtTheirPos) {
+    auto w = window(R"(<VerticalLayout><Control height="50"/>
+        <Container name="box" height="100" inset="7,7,7,7">
+          <Control name="flow"/><Control name="f" float="true" pos="10,20,40,60"/></Container>
+        </VerticalLayout>)");
+    auto* f = w->find("f");
+    auto* flow = w->find("flow");
+    EXPECT_EQ(f->GetPos(), QRect(10, 20, 30, 40)); // relative to its parent, inset ignored
+    EXPECT_EQ(flow->GetPos(), QRect(7, 7, 286, 86));
+    EXPECT_EQ(testing::windowPoint(*f, QPoint(0, 0)), QPoint(10, 70));
+    f->SetPos(QRect(0, 0, 5, 5));
+    EXPECT_EQ(f->GetPos(), QRect(0, 0, 5, 5));
+    // A control in the flow takes the size of a pos, not its place.
+    flow->SetPos(QRect(100, 100, 50, 20));
+    w->GetPaintManager().UpdateLayoutNow();
+    EXPECT_EQ(flow->GetPos(), QRect(7, 7, 50, 20));
+    // Made floating where it stands, as the language code does with some rows.
+    flow->SetFloat(true);
+    flow->SetPos(QRect(33, 44, 50, 20));
+    w->GetPaintManager().UpdateLayoutNow();
+    EXPECT_EQ(flow->GetPos(), QRect(33, 44, 50, 20));
+}
+
+TEST_F(LayoutTest, HiddenControlsTakeNoSpaceAndComeBack) {
+    auto w =
+        window(R"(<VerticalLayout><Control name="a" height="50"/><Control name="b" height="50"/>
+        <Control name="c" height="50"/></VerticalLayout>)");
+    w->find("b")->SetVisible(false);
+    w->GetPaintManager().UpdateLayoutNow();
+    EXPECT_EQ(w->find("c")->GetPos().top(), 50);
+    w->find("b")->SetVisible(true);
+    w->GetPaintManager().UpdateLayoutNow();
+    EXPECT_EQ(w->find("c")->GetPos().top(), 100);
+    // Asking is enough: the event loop lays the window out once.
+    w->find("a")->SetFixedHeight(10);
+    EXPECT_TRUE(w->GetPaintManager().IsLayoutPending());
+    testing::pump();
+    EXPECT_FALSE(w->GetPaintManager().IsLayoutPending());
+    EXPECT_EQ(w->find("c")->GetPos().top(), 60);
+}
+
+TEST_F(LayoutTest, TabPagesFillTheTabAndOneShows) {
+    auto w = window(R"(<TabLayout name="tabs" inset="5,5,5,5" selectedid="1">
+        <Control name="p0"/><Control name="p1"/><Control name="p2"/></TabLayout>)");
+    auto* tabs = w->find<TabLayoutUI>("tabs");
+    for (const char* page : {"p0", "p1", "p2"}) {
+        EXPECT_EQ(w->find(page)->GetPos(), QRect(5, 5, 290, 190)) << page;
+    }
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_TRUE(w->find("p1")->isVisible());
+    EXPECT_FALSE(w->find("p0")->isVisible());
+    EXPECT_FALSE(tabs->SelectItem(3));
+    EXPECT_TRUE(tabs->SelectItem(2, false));
+    EXPECT_TRUE(w->find("p2")->isVisible());
+    EXPECT_FALSE(w->find("p1")->isVisible());
+    // Removing an earlier page keeps the page shown.
+    tabs->Remove(w->find("p0"));
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_EQ(tabs->GetItemAt(1)->GetName(), "p2");
+    testing::pump();
+}
+
+TEST_F(LayoutTest, ScrollingMovesTheItemsWithinTheView) {
+    QString rows;
+    for (int i = 0; i < 20; ++i) {
+        rows +=
+            QStringLiteral("<ListLabelElement name=\"r%1\" text=\"row %1\" height=\"20\"/>").arg(i);
+    }
+    auto w = window(QStringLiteral("<VerticalLayout><List name=\"list\" height=\"100\">%1</List>"
+                                   "<Control/></VerticalLayout>")
+                        .arg(rows));
+    auto* list = w->find<ListUI>("list");
+    ScrollBarUI* bar = list->GetVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(list->GetScrollRange(), QSize(0, 20 * 20 - 100));
+    EXPECT_EQ(w->find("r0")->GetPos().width(), 300 - bar->GetThickness());
+    list->SetScrollPos(QPoint(0, 45));
+    EXPECT_EQ(w->find("r3")->GetPos().top(), 3 * 20 - 45);
+    list->SetScrollPos(QPoint(0, 10000));
+    EXPECT_EQ(list->GetScrollPos().y(), 300);
+    // The wheel scrolls up by steps; selecting a row brings it into view.
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list, &up);
+    EXPECT_EQ(list->GetScrollPos().y(), 300 - 3 * list->GetScrollStepSize());
+    list->SelectItem(0);
+    EXPECT_EQ(list->GetScrollPos().y(), 0);
+    list->SelectItem(19);
+    EXPECT_EQ(list->GetScrollPos().y(), 300);
+    // Few rows: no bar, nothing to scroll.
+    for (int i = 0; i < 17; ++i) {
+        list->RemoveAt(0);
+    }
+    w->GetPaintManager().UpdateLayoutNow();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(list->GetScrollRange(), QSize(0, 0));
+    testing::pump();
+}
+
+TEST_F(LayoutTest, ResizingTheWindowLaysItOutAgain) {
+    auto w = window(
+        R"(<HorizontalLayout><Control name="a" width="100"/><Control name="b"/></HorizontalLayout>)");
+    w->GetWidget()->resize(500, 120);
+    testing::pump();
+    EXPECT_EQ(w->find("b")->GetPos(), QRect(100, 0, 400, 120));
+}
+
+TEST_F(LayoutTest, LabelsMeasureTheirText) {
+    LabelUI label;
+    label.SetText("Some text");
+    label.SetTextPadding(QMargins(3, 2, 3, 2));
+    const QSize one = label.EstimateSize(QSize(1000, 100));
+    EXPECT_GT(one.width(), 6);
+    label.SetText("Some text that is a good deal longer");
+    EXPECT_GT(label.EstimateSize(QSize(1000, 100)).width(), one.width());
+    label.SetWordBreak(true);
+    const QSize wrapped = label.EstimateSize(QSize(60, 100));
+    EXPECT_LE(wrapped.width(), 60);
+    EXPECT_GT(wrapped.height(), one.height());
+}
+
+} // namespace
+} // namespace glide::toolkit

@@ -10,11 +10,11 @@
 #include "toolkit/tree.h"
 #include "toolkit_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace glide::toolkit {
 namespace {
@@ -66,7 +66,8 @@ TEST_F(NotificationsTest, ButtonsClickAndNothingElse) {
 TEST_F(NotificationsTest, DisabledAndHiddenControlsNotifyNothing) {
     auto* disabled = w_->find<ButtonUI>("btn_disabled");
     auto* hidden = w_->find<ButtonUI>("btn_hidden");
-    EXPECT_EQ(after([&] { testing::click(*w_, testing::windowPoint(*disabled)); }), std::vector<Recorded>{});
+    EXPECT_EQ(after([&] { testing::click(*w_, testing::windowPoint(*disabled)); }),
+              std::vector<Recorded>{});
     for (const Recorded& r : w_->notes(true)) {
         EXPECT_NE(r.sender, "btn_disabled") << "no hover notification from a disabled control";
     }
@@ -107,14 +108,16 @@ TEST_F(NotificationsTest, OptionGroupsAreExclusiveAndClickComesFirst) {
     // From code, quietly or not; exactly one stays selected.
     w_->clearNotes();
     c->Selected(true, false);
-    EXPECT_EQ(std::count_if(group.begin(), group.end(), [](OptionUI* o) { return o->IsSelected(); }), 1);
+    EXPECT_EQ(
+        std::count_if(group.begin(), group.end(), [](OptionUI* o) { return o->IsSelected(); }), 1);
     EXPECT_TRUE(w_->notes().empty());
 }
 
 TEST_F(NotificationsTest, CheckBoxesToggle) {
     auto* chk = w_->find<CheckBoxUI>("chk");
     EXPECT_EQ(after([&] { click("chk"); }),
-              (std::vector<Recorded>{{"setfocus", "chk"}, {"click", "chk"}, {"selectchanged", "chk", 1}}));
+              (std::vector<Recorded>{
+                  {"setfocus", "chk"}, {"click", "chk"}, {"selectchanged", "chk", 1}}));
     EXPECT_TRUE(chk->GetCheck());
     EXPECT_EQ(after([&] { click("chk"); }),
               (std::vector<Recorded>{{"click", "chk"}, {"selectchanged", "chk", 0}}));
@@ -150,19 +153,20 @@ TEST_F(NotificationsTest, EditsReportTypingReturnAndFocus) {
     EXPECT_EQ(after([&] { testing::typeText(*w_, "ab"); }),
               (std::vector<Recorded>{{"textchanged", "edit"}, {"textchanged", "edit"}}));
     EXPECT_TRUE(edit->GetText().endsWith("ab"));
-    EXPECT_EQ(after([&] { testing::key(*w_, Qt::Key_Return); }), (std::vector<Recorded>{{"return", "edit"}}));
+    EXPECT_EQ(after([&] { testing::key(*w_, Qt::Key_Return); }),
+              (std::vector<Recorded>{{"return", "edit"}}));
     EXPECT_EQ(after([&] { edit->SetText("set from code"); }), std::vector<Recorded>{});
     EXPECT_EQ(after([&] { click("btn_plain"); }),
-              (std::vector<Recorded>{{"killfocus", "edit"}, {"setfocus", "btn_plain"}, {"click", "btn_plain"}}));
+              (std::vector<Recorded>{
+                  {"killfocus", "edit"}, {"setfocus", "btn_plain"}, {"click", "btn_plain"}}));
 }
 
 TEST_F(NotificationsTest, CombosDropDownAndReportTheChosenItem) {
     auto* combo = w_->find<ComboUI>("combo");
-    EXPECT_EQ(after([&] { click("combo"); }),
-              (std::vector<Recorded>{{"setfocus", "combo"},
-                                     {"click", "combo"},
-                                     {"predropdown", "combo"},
-                                     {"dropdown", "combo"}}));
+    EXPECT_EQ(after([&] { click("combo"); }), (std::vector<Recorded>{{"setfocus", "combo"},
+                                                                     {"click", "combo"},
+                                                                     {"predropdown", "combo"},
+                                                                     {"dropdown", "combo"}}));
     ASSERT_TRUE(combo->IsDropDownVisible());
     ControlUI* second = w_->find("co_1");
     ASSERT_TRUE(second->isVisible());
@@ -173,7 +177,8 @@ TEST_F(NotificationsTest, CombosDropDownAndReportTheChosenItem) {
         QTest::mouseClick(drop->windowHandle(), Qt::LeftButton, {}, at);
         testing::pump();
     });
-    EXPECT_EQ(notes, (std::vector<Recorded>{{"itemselect", "combo", 1, -1}, {"itemclick", "co_1"}}));
+    EXPECT_EQ(notes,
+              (std::vector<Recorded>{{"itemselect", "combo", 1, -1}, {"itemclick", "co_1"}}));
     EXPECT_FALSE(combo->IsDropDownVisible());
     EXPECT_EQ(combo->GetCurSel(), 1);
     EXPECT_EQ(combo->GetText(), "Second");
@@ -182,13 +187,15 @@ TEST_F(NotificationsTest, CombosDropDownAndReportTheChosenItem) {
 TEST_F(NotificationsTest, ListsSelectThenReportClicks) {
     auto* list = w_->find<ListUI>("list");
     EXPECT_EQ(after([&] { click("li_1"); }),
-              (std::vector<Recorded>{{"setfocus", "list"}, {"itemselect", "list", 1, -1}, {"itemclick", "li_1"}}));
+              (std::vector<Recorded>{
+                  {"setfocus", "list"}, {"itemselect", "list", 1, -1}, {"itemclick", "li_1"}}));
     EXPECT_EQ(after([&] { click("li_0", Qt::RightButton); }),
               (std::vector<Recorded>{{"itemselect", "list", 0, 1}, {"itemrclick", "li_0"}}));
     EXPECT_EQ(list->GetCurSel(), 0);
     // A button inside a row is a button; a label inside a row is the row.
     EXPECT_EQ(after([&] { click("li_2_btn"); }),
-              (std::vector<Recorded>{{"killfocus", "list"}, {"setfocus", "li_2_btn"}, {"click", "li_2_btn"}}));
+              (std::vector<Recorded>{
+                  {"killfocus", "list"}, {"setfocus", "li_2_btn"}, {"click", "li_2_btn"}}));
     EXPECT_EQ(after([&] { click("li_2_label"); }),
               (std::vector<Recorded>{{"killfocus", "li_2_btn"},
                                      {"setfocus", "list"},
@@ -203,7 +210,8 @@ TEST_F(NotificationsTest, TreesSelectExpandAndReportDoubleClicks) {
     ASSERT_EQ(tree->GetItemIndex(leaf), 1); // children follow their parent
     EXPECT_EQ(leaf->GetTreeLevel(), 1);
     EXPECT_EQ(after([&] { click("node_b"); }),
-              (std::vector<Recorded>{{"setfocus", "tree"}, {"itemselect", "tree", 3, -1}, {"itemclick", "node_b"}}));
+              (std::vector<Recorded>{
+                  {"setfocus", "tree"}, {"itemselect", "tree", 3, -1}, {"itemclick", "node_b"}}));
     EXPECT_EQ(after([&] { click("node_a1", Qt::RightButton); }),
               (std::vector<Recorded>{{"itemselect", "tree", 1, 3}, {"itemrclick", "node_a1"}}));
     const auto dbl = after([&] { testing::doubleClick(*w_, testing::windowPoint(*groupA)); });
@@ -228,13 +236,15 @@ TEST_F(NotificationsTest, PalettesTabsAndScrollBarsReportChanges) {
     EXPECT_EQ(colour[1].wParam, palette->GetSelectColor());
 
     auto* tabs = w_->find<TabLayoutUI>("tabs");
-    EXPECT_EQ(after([&] { tabs->SelectItem(0); }), (std::vector<Recorded>{{"tabselect", "tabs", 0, 1}}));
+    EXPECT_EQ(after([&] { tabs->SelectItem(0); }),
+              (std::vector<Recorded>{{"tabselect", "tabs", 0, 1}}));
     EXPECT_TRUE(w_->find("page0")->isVisible());
     EXPECT_FALSE(w_->find("page1")->isVisible());
 
     auto* bar = w_->find<ScrollBarUI>("bar");
     const auto scrolled = after([&] {
-        testing::click(*w_, testing::windowPoint(*bar, QPoint(bar->width() - 2, bar->height() / 2)));
+        testing::click(*w_,
+                       testing::windowPoint(*bar, QPoint(bar->width() - 2, bar->height() / 2)));
     });
     ASSERT_EQ(scrolled.size(), 1u);
     EXPECT_EQ(scrolled[0].type, "scroll");
@@ -251,7 +261,8 @@ TEST_F(NotificationsTest, HoverEntersAndLeaves) {
             hover.push_back(r);
         }
     }
-    EXPECT_EQ(hover, (std::vector<Recorded>{{"mouseenter", "btn_plain"}, {"mouseleave", "btn_plain"}}));
+    EXPECT_EQ(hover,
+              (std::vector<Recorded>{{"mouseenter", "btn_plain"}, {"mouseleave", "btn_plain"}}));
 }
 
 } // namespace

@@ -13,11 +13,12 @@ QApplication& app() {
     static QApplication* application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // The offscreen platform reports every window feature it lacks; that is noise here.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
-            if (!text.startsWith(QLatin1String("This plugin does not support"))) {
-                qt_message_output(type, ctx, text);
-            }
-        });
+        qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
+                if (!text.startsWith(QLatin1String("This plugin does not support"))) {
+                    qt_message_output(type, ctx, text);
+                }
+            });
         return new QApplication(argc, argv);
     }();
     return *application;
@@ -30,7 +31,9 @@ void pump() {
     }
 }
 
-QString skinsDir() { return QStringLiteral(GLIDE_TOOLKIT_TEST_SKINS); }
+QString skinsDir() {
+    return QStringLiteral(GLIDE_TOOLKIT_TEST_SKINS);
+}
 
 void PrintTo(const Recorded& r, std::ostream* os) {
     *os << r.type.toStdString() << '(' << r.sender.toStdString() << ", " << r.wParam << ", "
@@ -38,7 +41,8 @@ void PrintTo(const Recorded& r, std::ostream* os) {
 }
 
 TestWindow::TestWindow(Toolkit& toolkit, QString skinFile, QString className)
-    : WindowImplBase(toolkit), skinFile_(std::move(skinFile)), className_(std::move(className)) {}
+    : WindowImplBase(toolkit), skinFile_(std::move(skinFile)), className_(std::move(className)) {
+}
 
 void TestWindow::Notify(TNotifyUI& msg) {
     notes_.push_back({msg.type, msg.senderName(), msg.wParam, msg.lParam});
@@ -64,7 +68,9 @@ std::optional<QString> TestWindow::QueryControlText(const QString& id, const QSt
     return it == texts.end() ? std::nullopt : std::optional<QString>(it->second);
 }
 
-void TestWindow::OnFinalMessage() { ++finalMessages; }
+void TestWindow::OnFinalMessage() {
+    ++finalMessages;
+}
 
 std::vector<Recorded> TestWindow::notes(bool withHover) const {
     std::vector<Recorded> out;
@@ -99,7 +105,9 @@ QPoint windowPoint(const ControlUI& control, std::optional<QPoint> local) {
 
 namespace {
 
-QWindow* nativeOf(WindowWnd& window) { return window.GetWidget()->windowHandle(); }
+QWindow* nativeOf(WindowWnd& window) {
+    return window.GetWidget()->windowHandle();
+}
 
 } // namespace
 

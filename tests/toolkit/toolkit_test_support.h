@@ -7,14 +7,14 @@
 #include "toolkit/control.h"
 #include "toolkit/window_impl_base.h"
 
-#include <QApplication>
-#include <QPoint>
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <vector>
+
+#include <QApplication>
+#include <QPoint>
 
 namespace glide::toolkit::testing {
 
