@@ -1,8 +1,12 @@
 // The daemon and its client backend in one process: the daemon serves on a thread, clients
 // talk to it over a real socket under a temporary folder.
+#include "ble_event_recorder.h"
+#include "device/ble_answer.h"
+#include "device/ble_events.h"
 #include "device/device_link.h"
 #include "emulator/backend_choice.h"
 #include "emulator/daemon_protocol.h"
+#include "emulator/virtual_ble_component.h"
 #include "emulator/virtual_hid_backend.h"
 #include "emulator/vmouse_client.h"
 #include "emulator/vmouse_daemon.h"
@@ -246,6 +250,132 @@ TEST(VmouseDaemon, AClientOutlivingTheDaemonSeesItsDevicesGo) {
     backend->pollHotplug();
     ASSERT_EQ(events.size(), 1U);
     EXPECT_EQ(events[0].kind, device::HotplugEvent::Kind::Removal);
+}
+
+// The Bluetooth side through the socket: the component a program makes for virtual:PATH.
+struct DaemonBleRig {
+    explicit DaemonBleRig(Connections connections = Connections::Cable | Connections::Ble)
+        : daemon(connections), backend(daemon.client()),
+          component(makeBleComponent("virtual:" + daemon.socket, *backend)) {
+        link.setBleActive(true);
+    }
+    testing::BleEvent next() { return events.next(seen); }
+    void connect(std::uint32_t expected = device::kBleConnected) {
+        ASSERT_EQ(component->connect("GM-1 BLE", &events, 0x811), 1);
+        ASSERT_EQ(next().code, expected);
+    }
+
+    DaemonRig daemon;
+    std::unique_ptr<DaemonClientBackend> backend;
+    testing::BleEventRecorder events;
+    std::unique_ptr<device::BleComponent> component;
+    device::VirtualPacer pacer;
+    device::DeviceLink link{pacer, component.get()};
+    std::size_t seen = 0;
+};
+
+TEST(VmouseDaemon, BluetoothSideThroughTheSocket) {
+    DaemonBleRig rig;
+    rig.daemon.ctl("battery 30 discharging");
+    rig.connect();
+    EXPECT_EQ(device::parseBleBattery(rig.next().text), 30);
+    EXPECT_EQ(nlohmann::json::parse(rig.daemon.ctl("state"))["bluetooth"]["linked"], true);
+
+    // A write and a query through the device link.
+    rig.link.request().group = device::kGroupDpiColours;
+    rig.link.request().setI32(0, 0x112233); // device order 0x00BBGGRR
+    ASSERT_EQ(rig.link.SendDeviceCommand(), 1);
+    rig.link.request().group = device::kGroupDpiColours;
+    ASSERT_EQ(rig.link.QueryDevice(), 1);
+    const auto answer = rig.next();
+    ASSERT_EQ(answer.code, device::kBleAnswerFirst + device::kGroupDpiColours);
+    const auto decoded = device::decodeBleAnswer(answer.code, answer.text, 0);
+    ASSERT_TRUE(std::holds_alternative<device::BleDpiColours>(decoded));
+    EXPECT_EQ(std::get<device::BleDpiColours>(decoded).colours[0], 0xFF332211U);
+
+    // What the user's hand does reaches the component.
+    rig.daemon.ctl("press profile");
+    const auto state = rig.next();
+    ASSERT_EQ(state.code, device::kBleStateReport);
+    EXPECT_EQ(device::parseBleStateReport(state.code, state.text)->profile, 1);
+    rig.daemon.ctl("battery 15 charging");
+    EXPECT_EQ(device::parseBleBattery(rig.next().text), 15);
+    rig.daemon.ctl("ble off");
+    EXPECT_EQ(rig.next().code, device::kBleDisconnected);
+    EXPECT_EQ(rig.component->linkStatus(), kBleLinkDown);
+    EXPECT_EQ(rig.component->sendFrame(std::string(123, '0')), 0);
+    rig.daemon.ctl("ble on");
+    EXPECT_EQ(rig.next().code, device::kBleConnectAgain);
+    rig.connect();
+}
+
+TEST(VmouseDaemon, OneBluetoothCentralAtATime) {
+    DaemonBleRig first;
+    first.connect();
+    testing::BleEventRecorder events;
+    {
+        auto second = makeBleComponent("virtual:" + first.daemon.socket, *first.backend);
+        ASSERT_EQ(second->connect("GM-1 BLE", &events, 0x811), 1);
+        EXPECT_EQ(events.waitFor(1).at(0).code, device::kBleConnectFailed);
+        // The first goes away: its link goes with it, and the mouse can be connected again.
+        first.component.reset();
+        ASSERT_EQ(second->connect("GM-1 BLE", &events, 0x811), 1);
+        EXPECT_EQ(events.waitFor(2).at(1).code, device::kBleConnected);
+    }
+}
+
+TEST(VmouseDaemon, NoBluetoothNoComponent) {
+    DaemonRig rig(Connections::Cable);
+    auto backend = rig.client();
+    auto component = makeBleComponent("virtual:" + rig.socket, *backend);
+    testing::BleEventRecorder events;
+    EXPECT_EQ(component->connect("GM-1 BLE", &events, 0x811), 0);
+    EXPECT_EQ(component->linkStatus(), 0);
+    std::string output;
+    EXPECT_FALSE(runRemoteCtl(rig.socket, "ble off", &output));
+    EXPECT_NE(output.find("not started with Bluetooth"), std::string::npos) << output;
+}
+
+TEST(VmouseDaemon, BluetoothRequestsAreChecked) {
+    DaemonRig rig(Connections::Ble);
+    std::string error;
+    const int fd = protocol::connectTo(rig.socket, &error);
+    ASSERT_GE(fd, 0) << error;
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"1 ble frame 06", "1 error say ble attach first"},
+        {"2 ble", "2 error bad request"},
+        {"3 ble attach", "3 ok"},
+        {"4 ble frame 06", "4 fail"}, // no link
+        {"5 ble frame 0g", "5 error bad report"},
+        {"6 ble connect R210 BLE,GM-1", "6 fail"},
+        {"7 ble connect R210 BLE,GM-1 BLE", "7 ok"}, // names with spaces
+        {"8 ble frame 0600", "8 fail"},              // not a 41-byte report 6
+        {"9 ble disconnect", "9 ok"},
+        {"10 ble launch", "10 error bad request"},
+    };
+    for (const auto& [request, expected] : cases) {
+        ASSERT_TRUE(protocol::sendPacket(fd, request));
+        std::string answer;
+        do { // skip the unasked notices (the battery after connecting)
+            ASSERT_TRUE(protocol::receivePacket(fd, answer));
+        } while (answer.starts_with("ble "));
+        EXPECT_EQ(answer, expected) << request;
+    }
+    ::close(fd);
+}
+
+TEST(VmouseDaemon, ADaemonGoingAwayDropsTheBluetoothLink) {
+    testing::BleEventRecorder events;
+    auto rig = std::make_unique<DaemonRig>(Connections::Ble);
+    auto backend = rig->client();
+    auto component = makeBleComponent("virtual:" + rig->socket, *backend);
+    ASSERT_EQ(component->connect("GM-1 BLE", &events, 0x811), 1);
+    ASSERT_EQ(events.waitFor(2).size(), 2U); // connected, battery
+    rig.reset();
+    const auto all = events.waitFor(3);
+    ASSERT_EQ(all.size(), 3U);
+    EXPECT_EQ(all[2].code, device::kBleDisconnected);
+    EXPECT_EQ(component->linkStatus(), kBleLinkDown);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The glide-vmouse program itself: started, traced, driven by `ctl`, used by two clients one
 // after the other, and stopped.
+#include "ble_event_recorder.h"
 #include "device/device_link.h"
 #include "emulator/backend_choice.h"
 #include "support/run_process.h"
@@ -167,6 +168,43 @@ TEST(VmouseProgram, StartedTracedDrivenAndUsedByTwoClients) {
     EXPECT_EQ(gets, 1);
 }
 
+TEST(VmouseProgram, BluetoothConnectionServedAndDrivenByCtl) {
+    glide::testing::TempDir dir;
+    const std::string socket = (dir / "vmouse.sock").string();
+    const auto tracePath = dir / "trace.txt";
+    Daemon daemon({"--socket", socket, "--connection", "cable,ble", "--trace", tracePath.string()});
+    ASSERT_NE(daemon.firstLine().find("(cable,ble) listening on " + socket), std::string::npos)
+        << daemon.firstLine();
+    {
+        std::string error;
+        auto backend = makeHidBackend("virtual:" + socket, &error);
+        ASSERT_NE(backend, nullptr) << error;
+        EXPECT_EQ(backend->enumerate().size(), 2U); // the cable's two collections
+        testing::BleEventRecorder events;
+        auto component = makeBleComponent("virtual:" + socket, *backend);
+        ASSERT_EQ(component->connect("GM-1 BLE", &events, 0x811), 1);
+        ASSERT_EQ(events.waitFor(2).size(), 2U); // connected, battery
+        device::VirtualPacer pacer;
+        device::DeviceLink link(pacer, component.get());
+        link.setBleActive(true);
+        link.request().group = device::kGroupDeviceState;
+        ASSERT_EQ(link.QueryDevice(), 1);
+        EXPECT_EQ(events.waitFor(3).at(2).code, device::kBleAnswerFirst + 1);
+        EXPECT_EQ(ctl(socket, {"ble", "off"}).exitCode, 0);
+        EXPECT_EQ(events.waitFor(4).at(3).code, device::kBleDisconnected);
+        const auto json = nlohmann::json::parse(ctl(socket, {"state"}).out);
+        EXPECT_EQ(json["bluetooth"], nlohmann::json({{"on", false}, {"linked", false}}));
+    }
+    const auto refused = ctl(socket, {"ble", "sideways"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("usage: ble on|off"), std::string::npos);
+    EXPECT_EQ(daemon.stop(), 0);
+    // The Bluetooth exchange is traced too: the query received and its answer.
+    const std::string trace = glide::testing::readFile(tracePath);
+    EXPECT_NE(trace.find(" BLE 0600008101"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" BLEANSWER 06000081010000000301"), std::string::npos) << trace;
+}
+
 TEST(VmouseProgram, BadArgumentsAndAMissingDaemonAreReported) {
     glide::testing::TempDir dir;
     const auto usage = glide::testing::runProcess(kProgram, {"--model", "X9"});
@@ -174,6 +212,10 @@ TEST(VmouseProgram, BadArgumentsAndAMissingDaemonAreReported) {
     EXPECT_NE(usage.err.find("unknown model X9"), std::string::npos);
     EXPECT_NE(usage.err.find("GM-1, R210, R260"), std::string::npos);
     EXPECT_EQ(glide::testing::runProcess(kProgram, {}).exitCode, 2); // no --socket
+    const auto connections =
+        glide::testing::runProcess(kProgram, {"--socket", "x", "--connection", "ble,ble"});
+    EXPECT_EQ(connections.exitCode, 2);
+    EXPECT_NE(connections.err.find("--connection takes"), std::string::npos);
     const auto missing = ctl((dir / "none").string(), {"state"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot reach the virtual mouse"), std::string::npos);
