@@ -4,6 +4,8 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace glide::config {
 
@@ -56,10 +58,7 @@ ApplyReport ApplyRun::execute() {
     } else {
         partialApply();
     }
-    saveDocuments();
-    if (report_.wroteConfig) {
-        renewSignatures();
-    }
+    saveAndRenew();
     seq_.observer_.selectLightingMode(
         profile_, config_.lighting[static_cast<std::size_t>(profile_)][0].selectedMode);
     seq_.observer_.hideProgress();
@@ -212,28 +211,56 @@ void ApplyRun::writeRequested() {
     }
 }
 
-void ApplyRun::renewSignatures() {
-    std::vector<int> profiles{profile_};
-    if (report_.keysOnly) {
-        profiles = {0, 1, 2};
-    }
-    for (const int p : profiles) {
-        const std::uint16_t v = renewSignature(seq_.drawer_, feature_, device_.folder, p);
-        report_.newSignatures.emplace_back(p, v);
-    }
-    buildImage();
-    for (const int p : profiles) {
-        send(WriteGroup::Signature, repeat_, p);
-    }
-}
-
-void ApplyRun::saveDocuments() {
-    report_.saved = config_.save(mouseConfigFile(device_.folder));
-    if (!report_.saved.saved) {
-        util::debugLog("MouseConfig.json not saved: %s\n", report_.saved.error.c_str());
+void ApplyRun::saveAndRenew() {
+    if (!report_.wroteConfig) {
+        persist({});
+    } else {
+        std::vector<Signature> renewed{{profile_, 0}};
+        if (report_.keysOnly) {
+            renewed = {{0, 0}, {1, 0}, {2, 0}};
+        }
+        for (auto& [p, value] : renewed) {
+            auto& kept = feature_.signatures[static_cast<std::size_t>(p)];
+            kept = seq_.drawer_.drawOtherThan(kept);
+            value = kept;
+        }
+        report_.newSignatures = renewed;
+        // The files take their time on disk; the mouse takes its fixed waits meanwhile. The
+        // helper only reads the documents, and nothing here changes them.
+        std::thread saver([this, &renewed] { persist(renewed); });
+        buildImage();
+        for (const auto& [p, value] : renewed) {
+            send(WriteGroup::Signature, repeat_, p);
+        }
+        saver.join();
     }
     seq_.observer_.configurationSaved(report_.saved);
-    report_.mirrorWritten = writeDpiMirror(device_.folder, feature_, config_);
+}
+
+void ApplyRun::persist(std::span<const Signature> renewed) noexcept {
+    try {
+        report_.saved = config_.save(mouseConfigFile(device_.folder));
+        if (!report_.saved.saved) {
+            util::debugLog("MouseConfig.json not saved: %s\n", report_.saved.error.c_str());
+        }
+        report_.mirrorWritten = settings::iniModify(catalogue::featureFile(device_.folder),
+                                                    [&](settings::IniDocument& ini) {
+                                                        putDpiMirror(ini, feature_, config_);
+                                                        putSignatures(ini, renewed);
+                                                        return true;
+                                                    });
+        if (!report_.mirrorWritten) {
+            util::debugLog("DPI mirror and signatures not written to %s\n",
+                           catalogue::featureFile(device_.folder).string().c_str());
+        }
+    } catch (const std::exception& e) {
+        report_.saved.saved = false;
+        report_.saved.error = e.what();
+        util::debugLog("saving the documents failed: %s\n", e.what());
+    } catch (...) {
+        report_.saved.saved = false;
+        report_.saved.error = "unknown error";
+    }
 }
 
 bool ApplyRun::query(std::uint8_t group, std::uint8_t item) {

@@ -22,8 +22,12 @@ private:
     void partialApply();
     void writeRapidFire();
     void writeRequested();
-    void renewSignatures();
-    void saveDocuments();
+    // Saves the documents and, when anything was written, renews the signatures: the mouse
+    // takes the new ones while a helper thread saves the files.
+    void saveAndRenew();
+    // Saves MouseConfig.json and, in one save of DeviceFeature.ini, the DPI mirror and the
+    // `renewed` signatures. Never throws.
+    void persist(std::span<const Signature> renewed) noexcept;
 
     bool query(std::uint8_t group, std::uint8_t item = 0);
     void buildImage(bool bleAltCodes = false);

@@ -107,10 +107,10 @@ struct ApplyReport {
     ApplyPath path = ApplyPath::Group;
     bool fullApply = false;
     bool keysOnly = false;
-    bool queryFailed = false;    // a query of the full path went unanswered
-    bool wroteConfig = false;    // anything besides a profile switch was written
-    std::vector<SentGroup> sent; // in order
-    std::vector<std::pair<int, std::uint16_t>> newSignatures; // (profile, value)
+    bool queryFailed = false;             // a query of the full path went unanswered
+    bool wroteConfig = false;             // anything besides a profile switch was written
+    std::vector<SentGroup> sent;          // in order
+    std::vector<Signature> newSignatures; // (profile, value)
     std::optional<ReadBack> readBack;
     macros::SaveOutcome saved;
     bool mirrorWritten = false;

@@ -39,15 +39,20 @@ std::string dpiMirrorKey(MirrorKey key, int profile) {
     return (key == MirrorKey::Profile ? "profile" : "profile_reset") + std::to_string(profile);
 }
 
+void putDpiMirror(settings::IniDocument& ini, const catalogue::FeatureProfile& feature,
+                  const MouseConfig& config) {
+    const std::string section = dpiMirrorSection(feature.sensorCode);
+    for (int p = 0; p < kProfileCount; ++p) {
+        ini.write(section, dpiMirrorKey(MirrorKey::Profile, p),
+                  mirrorText(feature, config.profiles[static_cast<std::size_t>(p)]));
+    }
+}
+
 bool writeDpiMirror(const std::filesystem::path& deviceFolder,
                     const catalogue::FeatureProfile& feature, const MouseConfig& config) {
-    const std::string section = dpiMirrorSection(feature.sensorCode);
     const bool ok =
         settings::iniModify(catalogue::featureFile(deviceFolder), [&](settings::IniDocument& ini) {
-            for (int p = 0; p < kProfileCount; ++p) {
-                ini.write(section, dpiMirrorKey(MirrorKey::Profile, p),
-                          mirrorText(feature, config.profiles[static_cast<std::size_t>(p)]));
-            }
+            putDpiMirror(ini, feature, config);
             return true;
         });
     if (!ok) {

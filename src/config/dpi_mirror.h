@@ -10,6 +10,7 @@
 
 #include "catalogue/feature_profile.h"
 #include "config/mouse_config.h"
+#include "settings/ini_file.h"
 
 #include <filesystem>
 #include <string>
@@ -22,6 +23,10 @@ enum class MirrorKey { Profile, ProfileReset }; // "profile%d" or "profile_reset
 std::string dpiMirrorSection(int chip);
 // The key of `profile`: "profile<p>" or "profile_reset<p>".
 std::string dpiMirrorKey(MirrorKey key, int profile);
+
+// Sets the "profile<p>" keys of the chip `feature.sensorCode` for the three profiles in `ini`.
+void putDpiMirror(settings::IniDocument& ini, const catalogue::FeatureProfile& feature,
+                  const MouseConfig& config);
 
 // Writes the "profile<p>" keys of the chip `feature.sensorCode` for the three profiles, in one
 // atomic save. Returns false (logged) when the file could not be written.

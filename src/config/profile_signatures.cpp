@@ -3,8 +3,29 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <array>
 
 namespace glide::config {
+
+namespace {
+
+constexpr std::string_view kSignatureSection = "RANDOM";
+
+bool writeSignatures(const std::filesystem::path& deviceFolder,
+                     std::span<const Signature> signatures) {
+    const bool ok =
+        settings::iniModify(catalogue::featureFile(deviceFolder), [&](settings::IniDocument& ini) {
+            putSignatures(ini, signatures);
+            return true;
+        });
+    if (!ok) {
+        util::debugLog("profile signatures could not be written to %s\n",
+                       catalogue::featureFile(deviceFolder).string().c_str());
+    }
+    return ok;
+}
+
+} // namespace
 
 SignatureDrawer::SignatureDrawer() : engine_(std::random_device{}()) {
 }
@@ -15,29 +36,41 @@ std::uint16_t SignatureDrawer::draw() {
     return static_cast<std::uint16_t>(value);
 }
 
+std::uint16_t SignatureDrawer::drawOtherThan(std::uint16_t previous) {
+    std::uint16_t value = draw();
+    while (value == previous) {
+        value = draw();
+    }
+    return value;
+}
+
+void putSignatures(settings::IniDocument& ini, std::span<const Signature> signatures) {
+    for (const auto& [slot, value] : signatures) {
+        ini.writeInt(kSignatureSection, "Profile" + std::to_string(slot), value);
+    }
+}
+
 std::uint16_t renewSignature(SignatureDrawer& drawer, catalogue::FeatureProfile& feature,
                              const std::filesystem::path& deviceFolder, int profile) {
     if (profile < 0 || profile >= catalogue::kProfileSignatures) {
         return 0;
     }
-    const std::uint16_t old = feature.signatures[static_cast<std::size_t>(profile)];
-    std::uint16_t value = drawer.draw();
-    while (value == old) { // a renewed signature always differs from the one it replaces
-        value = drawer.draw();
-    }
-    feature.signatures[static_cast<std::size_t>(profile)] = value;
-    if (!catalogue::writeSignature(deviceFolder, profile, value)) {
-        util::debugLog("profile signature %d could not be written to %s\n", profile,
-                       catalogue::featureFile(deviceFolder).string().c_str());
-    }
-    return value;
+    auto& kept = feature.signatures[static_cast<std::size_t>(profile)];
+    kept = drawer.drawOtherThan(kept);
+    const Signature s{profile, kept};
+    writeSignatures(deviceFolder, {&s, 1});
+    return kept;
 }
 
 void renewAllSignatures(SignatureDrawer& drawer, catalogue::FeatureProfile& feature,
                         const std::filesystem::path& deviceFolder) {
+    std::array<Signature, catalogue::kProfileSignatures> drawn{};
     for (int p = 0; p < catalogue::kProfileSignatures; ++p) {
-        renewSignature(drawer, feature, deviceFolder, p);
+        auto& kept = feature.signatures[static_cast<std::size_t>(p)];
+        kept = drawer.drawOtherThan(kept);
+        drawn[static_cast<std::size_t>(p)] = {p, kept};
     }
+    writeSignatures(deviceFolder, drawn);
 }
 
 bool ensureSignatures(SignatureDrawer& drawer, catalogue::FeatureProfile& feature,

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "catalogue/feature_profile.h"
+#include "settings/ini_file.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <span>
+#include <utility>
 
 namespace glide::config {
 
@@ -21,20 +24,28 @@ public:
 
     // A new signature; writes "random:%d\n" to the debug log.
     std::uint16_t draw();
+    // A new signature other than `previous` (drawing again when they are equal).
+    std::uint16_t drawOtherThan(std::uint16_t previous);
 
 private:
     std::mt19937 engine_;
     std::uniform_int_distribution<int> values_{1, 65535};
 };
 
-// Draws a new signature for `profile` (0..3), never the one it replaces, keeps it in `feature` and
-// writes it to RANDOM/Profile<profile> of the device folder's DeviceFeature.ini. Returns the value
-// (0 for a profile outside 0..3, nothing drawn); a file error is logged and the value kept in
-// memory.
+// A signature of one profile (slot 0..3).
+using Signature = std::pair<int, std::uint16_t>;
+
+// Sets RANDOM/Profile<slot> = value for each signature in `ini`.
+void putSignatures(settings::IniDocument& ini, std::span<const Signature> signatures);
+
+// Draws a new signature for `profile` (0..3), never the one it replaces, keeps it in `feature`
+// and writes it to the device folder's DeviceFeature.ini. Returns the value (0 for a profile
+// outside 0..3, nothing drawn); a file error is logged and the value kept in memory.
 std::uint16_t renewSignature(SignatureDrawer& drawer, catalogue::FeatureProfile& feature,
                              const std::filesystem::path& deviceFolder, int profile);
 
-// Draws new signatures for all four slots (after an import or a reset of the configuration).
+// Draws new signatures for all four slots and writes them in one save (after an import or a
+// reset of the configuration).
 void renewAllSignatures(SignatureDrawer& drawer, catalogue::FeatureProfile& feature,
                         const std::filesystem::path& deviceFolder);
 
