@@ -1,0 +1,167 @@
+// The message box and its two ways of being shown: modal with a result, and non-modal.
+#include "device/window_messages.h"
+#include "toolkit/control.h"
+#include "ui/popups/popups.h"
+#include "util/log.h"
+
+#include <utility>
+
+namespace glide::ui {
+
+namespace {
+
+using toolkit::ControlUI;
+
+const QString kTitle = QStringLiteral("MessageTitle");
+const QString kText = QStringLiteral("MessageText");
+const QString kTextNoDevice = QStringLiteral("MessageTextNoDevice");
+const QString kTextWireless = QStringLiteral("MessageTextWirelessUnconnect");
+const QString kConfirm = QStringLiteral("confirm_btn");
+const QString kCancel = QStringLiteral("cancel_btn");
+const QString kClose = QStringLiteral("closebtn");
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Sets the text of a control of the box when the text is not empty and the control exists.
+void setControlText(toolkit::PaintManagerUI& pm, const QString& name, const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    if (ControlUI* c = pm.FindControl(name)) {
+        c->SetText(text);
+    }
+}
+
+} // namespace
+
+CMsgWnd::CMsgWnd(toolkit::Toolkit& toolkit, int mode, MsgTextVariant variant, bool quitFlag)
+    : WindowImplBase(toolkit), mode_(mode), variant_(variant), quit_(quitFlag) {
+}
+
+QString CMsgWnd::GetSkinFile() const {
+    switch (mode_) {
+    case 1:
+        return QStringLiteral("msg.xml");
+    case 2:
+        return QStringLiteral("msg3.xml");
+    default:
+        return QStringLiteral("msg2.xml");
+    }
+}
+
+void CMsgWnd::InitWindow() {
+    closeButton_ = GetPaintManager().FindControl(kClose);
+}
+
+void CMsgWnd::SetTitle(const QString& title) {
+    setControlText(GetPaintManager(), kTitle, title);
+}
+
+void CMsgWnd::SetText(const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    toolkit::PaintManagerUI& pm = GetPaintManager();
+    if (mode_ != 2) {
+        setControlText(pm, kText, text);
+        return;
+    }
+    if (variant_ == MsgTextVariant::None) {
+        return;
+    }
+    const bool noDevice = variant_ == MsgTextVariant::NoDevice;
+    ControlUI* shown = pm.FindControl(noDevice ? kTextNoDevice : kTextWireless);
+    ControlUI* hidden = pm.FindControl(noDevice ? kTextWireless : kTextNoDevice);
+    if (shown != nullptr) {
+        shown->SetText(text);
+        shown->SetVisible(true);
+    }
+    if (hidden != nullptr) {
+        hidden->SetVisible(false);
+    }
+}
+
+void CMsgWnd::SetButtonTexts(const QString& okText, const QString& cancelText) {
+    setControlText(GetPaintManager(), kConfirm, okText);
+    setControlText(GetPaintManager(), kCancel, cancelText);
+}
+
+void CMsgWnd::Notify(toolkit::TNotifyUI& msg) {
+    if (msg.type != toolkit::notify::Click) {
+        return;
+    }
+    const QString name = msg.senderName();
+    if (sameName(name, kClose)) {
+        if (mode_ == 2 && GetOwner() != nullptr) {
+            // The owner closes the box (and hides to the tray); the box may be gone after.
+            GetOwner()->SendMessage(device::msg::WM_NoDeviceBoxClose, 0, 0);
+        } else {
+            Close(0);
+        }
+    } else if (sameName(name, kConfirm)) {
+        Close(1);
+        if (variant_ == MsgTextVariant::NoDevice || std::exchange(quit_, false)) {
+            requestExit();
+        }
+    } else if (sameName(name, kCancel)) {
+        Close(0);
+    }
+}
+
+void CMsgWnd::requestExit() {
+    // Through the owner's WM_CLOSE, so that the exit sequence saves before the loop ends.
+    if (GetOwner() != nullptr && GetOwner()->PostMessage(toolkit::WM_CLOSE, 0, 0)) {
+        return;
+    }
+    GetToolkit().PostQuitMessage(0);
+}
+
+void CMsgWnd::OnFinalMessage() {
+    delete this;
+}
+
+int ShowMessageBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
+                   int mode, const QString& okText, const QString& cancelText) {
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* box = new CMsgWnd(parent->GetToolkit(), mode);
+    if (!box->Create(parent, QStringLiteral("msgwnd"), toolkit::WS_POPUP,
+                     toolkit::WS_EX_TOOLWINDOW)) {
+        util::debugLog("message box: skin %s cannot be built\n",
+                       box->GetSkinFile().toUtf8().constData());
+        delete box;
+        return 0;
+    }
+    box->CenterWindow();
+    box->SetTitle(title);
+    box->SetText(text);
+    box->SetButtonTexts(okText, cancelText);
+    // The box deletes itself after its last message, inside or after the modal run.
+    return box->ShowModal() == 1 ? 1 : 0;
+}
+
+CMsgWnd* ShowInfoBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
+                     const QString& caption) {
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    auto* box = new CMsgWnd(parent->GetToolkit(), 0);
+    // Created hidden and shown once centred and filled, so that it never flashes elsewhere.
+    if (!box->Create(parent, QStringLiteral("msgwnd"), toolkit::WS_OVERLAPPEDWINDOW)) {
+        util::debugLog("message box: skin %s cannot be built\n",
+                       box->GetSkinFile().toUtf8().constData());
+        delete box;
+        return nullptr;
+    }
+    box->CenterWindow();
+    box->SetTitle(title);
+    box->SetText(text);
+    box->SetButtonTexts({}, caption);
+    box->ShowWindow(true, true);
+    return box;
+}
+
+} // namespace glide::ui
