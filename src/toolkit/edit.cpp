@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QRegularExpressionValidator>
 
 namespace glide::toolkit {
@@ -36,10 +37,12 @@ bool isControlFocusChange(const QEvent* event) {
 } // namespace
 
 EditUI::EditUI() : edit_(new QLineEdit(this)) {
+    // No frame and a transparent base: the control's own background and images show.
     edit_->setFrame(false);
-    edit_->setAttribute(Qt::WA_TranslucentBackground);
     edit_->setAutoFillBackground(false);
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    edit_->setPalette(pal);
     edit_->installEventFilter(this);
     setFocusProxy(edit_);
     setFocusPolicy(Qt::StrongFocus);

@@ -98,7 +98,9 @@ bool PaintManagerUI::AttachDialog(ControlUI* root) {
         root->setParent(paintWindow_);
     }
     root->SetManager(this, nullptr, true);
-    root->applyQtVisibility();
+    if (paintWindow_ != nullptr) {
+        root->applyQtVisibility(); // without a window the tree stays hidden
+    }
     UpdateLayoutNow();
     return true;
 }
