@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace glide::toolkit {
@@ -271,6 +272,56 @@ TEST_F(BuilderTest, TextsComeFromTheTextQueryByTheirIds) {
     EXPECT_EQ(row->GetText(), "Text A");
     w.reset();
     EXPECT_EQ(toolkit_.GetResourceManager().GetTextQueryInterface(), nullptr);
+}
+
+} // namespace
+} // namespace glide::toolkit
+
+namespace glide::toolkit {
+namespace {
+
+// docs/skin-format.md documents the attributes of each control under a heading
+// "### Xml — `Class`" in a table whose first cells name them: every one of them must be an
+// attribute the control knows.
+TEST(SkinFormatDoc, EveryDocumentedAttributeIsKnown) {
+    testing::app();
+    QFile doc(qEnvironmentVariable("GLIDE_SOURCE_DIR") + "/docs/skin-format.md");
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(doc.readAll()).split('\n');
+    const QRegularExpression heading(QStringLiteral("^### (.*)$"));
+    const QRegularExpression xmlName(QStringLiteral("(\\w+) — `"));
+    const QRegularExpression code(QStringLiteral("`([a-z]+)`"));
+    QStringList classes;
+    int checked = 0;
+    for (const QString& line : lines) {
+        if (const auto h = heading.match(line); h.hasMatch()) {
+            classes.clear();
+            for (auto it = xmlName.globalMatch(h.captured(1)); it.hasNext();) {
+                classes << it.next().captured(1);
+            }
+            continue;
+        }
+        if (line.startsWith("## ")) {
+            classes.clear(); // a section of its own, not a control's
+            continue;
+        }
+        if (classes.isEmpty() || !line.startsWith("| `")) {
+            continue;
+        }
+        const QString firstCell = line.section('|', 1, 1);
+        for (auto it = code.globalMatch(firstCell); it.hasNext();) {
+            const QString attribute = it.next().captured(1);
+            for (const QString& cls : classes) {
+                std::unique_ptr<ControlUI> control(CreateBuiltinControl(cls));
+                ASSERT_NE(control, nullptr) << cls.toStdString();
+                EXPECT_NE(control->SetAttribute(attribute, "0"), AttributeResult::Unknown)
+                    << cls.toStdString() << " " << attribute.toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100); // the parser still finds the tables
+    testing::pump();
 }
 
 } // namespace
