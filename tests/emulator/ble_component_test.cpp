@@ -457,8 +457,8 @@ TEST(VirtualBleComponent, GoingAwayFreesTheMouse) {
         mouse.press(Button::DpiUp); // an event the component may not deliver before it goes
     }
     EXPECT_FALSE(nlohmann::json::parse(mouse.stateJson())["bluetooth"]["linked"]);
+    testing::BleEventRecorder secondEvents; // outlives the component
     VirtualBleComponent second(inProcessBlePeripheral(mouse));
-    testing::BleEventRecorder secondEvents;
     ASSERT_EQ(second.connect(kName, &secondEvents, kMessage), 1);
     EXPECT_EQ(secondEvents.waitFor(1).at(0).code, device::kBleConnected);
 }
