@@ -56,6 +56,8 @@ glide_art(opt_tray.svg Pop/opt_tray.png SIZE 28x28)
 glide_art(opt_exit.svg Pop/opt_exit.png SIZE 28x28)
 glide_art(dpi_badge.svg Pop/dpi_badge.png SIZE 44x44)
 glide_art(dpi_thumb.svg Pop/dpi_thumb.png SIZE 14x14)
+glide_art(bar_track.svg Pop/bar_track.png)
+glide_art(bar_fill.svg Pop/bar_fill.png)
 
 add_custom_target(glide_shipped_art ALL DEPENDS ${_art_outputs})
 add_dependencies(glide_shipped glide_shipped_art)
