@@ -1,0 +1,52 @@
+#include "config/pages/mouse_pages.h"
+
+#include "config/pages/dpi_rules.h"
+
+namespace glide::config::pages {
+
+MousePages::MousePages(toolkit::PaintManagerUI& pm, ApplyFlags& flags, MousePageHost& host)
+    : ctx_(pm, flags, host), dpi_(ctx_), profile_(ctx_, [this] { refresh(); }) {
+}
+
+void MousePages::loadDevice(const PageDevice& device, bool wired) {
+    ctx_.device = device;
+    if (!ctx_.hasDevice()) {
+        return;
+    }
+    ctx_.loading = true;
+    const int chip = device.feature->sensorCode;
+    if (previousChip_ >= 0 && chip != previousChip_) {
+        dpi_.setChipChangePending();
+    }
+    previousChip_ = chip;
+    MouseConfig& config = *device.config;
+    config.currentProfile = std::clamp(config.currentProfile, 0, kProfileCount - 1);
+    ctx_.flags.currentProfile.store(config.currentProfile);
+    profile_.layoutForModel(wired);
+    refresh();
+    if (disableLevelsFrom(ctx_.profileSettings(), device.feature->uiDpiLevels)) {
+        dpi_.show();
+    }
+    ctx_.host.ensureSignatures();
+    ctx_.loading = false;
+}
+
+void MousePages::setConnection(Connection connection, bool wired) {
+    ctx_.device.connection = connection;
+    profile_.layoutForModel(wired);
+}
+
+void MousePages::refresh() {
+    profile_.refresh();
+    dpi_.refresh();
+}
+
+bool MousePages::Notify(toolkit::TNotifyUI& msg) {
+    return dpi_.Notify(msg) || profile_.Notify(msg);
+}
+
+bool MousePages::deviceProfile(int profile) {
+    return profile_.switchTo(profile >= 0 && profile < kProfileCount ? profile : 0);
+}
+
+} // namespace glide::config::pages

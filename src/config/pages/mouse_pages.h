@@ -1,0 +1,60 @@
+// The mouse pages as the main window sees them: one object that loads the shown device onto
+// the pages, takes every notification of the mouse pages, and offers what the main window's
+// message handlers do to the pages (a profile the mouse switched to, a DPI level or report
+// rate the mouse or a read-back reported, the colour picker's answer).
+//
+// UI thread only. The pages find their controls by name in the main window's paint manager;
+// controls a skin leaves out are skipped.
+#pragma once
+
+#include "config/pages/dpi_page.h"
+#include "config/pages/page_context.h"
+#include "config/pages/profile_page.h"
+
+namespace glide::config::pages {
+
+class MousePages {
+public:
+    // Every reference must outlive the pages.
+    MousePages(toolkit::PaintManagerUI& pm, ApplyFlags& flags, MousePageHost& host);
+    MousePages(const MousePages&) = delete;
+    MousePages& operator=(const MousePages&) = delete;
+
+    // Loads the device onto the pages (first opening, another device, a new skin): the
+    // selector on the document's profile, every page refreshed, the levels the model cannot
+    // show disabled, signatures drawn when none are stored. A sensor chip other than the one
+    // of the previous load takes the levels from that chip's DPI mirror. `wired` is the
+    // layout flag of the model set-up.
+    void loadDevice(const PageDevice& device, bool wired);
+    // The connection changed while the same device stays shown.
+    void setConnection(Connection connection, bool wired);
+    [[nodiscard]] const PageDevice& device() const { return ctx_.device; }
+
+    // Every page from the document.
+    void refresh();
+    // Handles a notification of the mouse pages; returns whether a page took it.
+    bool Notify(toolkit::TNotifyUI& msg);
+
+    // The mouse switched to `profile` (a value above 2 counts as 0): the pages follow without
+    // a request of their own. Returns whether they switched (not while an apply runs).
+    bool deviceProfile(int profile);
+    // The mouse or a read-back selected DPI level `level` / rate index `index`: shown only.
+    void showDpiLevel(int level) { dpi_.showLevel(level); }
+    void showReportRate(int index) { profile_.showReportRate(index); }
+    // The colour picker confirmed `colour` for the colour button clicked last.
+    void colourPicked(std::uint32_t colour) { dpi_.colourPicked(colour); }
+    // An import or reset replaced the profiles: the next refresh takes the factory DPI texts.
+    void setProfileResetPending() { dpi_.setProfileResetPending(); }
+
+    [[nodiscard]] DpiPage& dpi() { return dpi_; }
+    [[nodiscard]] ProfilePage& profile() { return profile_; }
+    [[nodiscard]] PageContext& context() { return ctx_; }
+
+private:
+    PageContext ctx_;
+    DpiPage dpi_;
+    ProfilePage profile_;
+    int previousChip_ = -1; // sensor chip of the previous load; -1 before the first
+};
+
+} // namespace glide::config::pages

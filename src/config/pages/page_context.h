@@ -1,0 +1,86 @@
+// What the mouse pages work on: the main window's controls (its paint manager), the shown
+// device's documents, the apply request shared with the apply thread, and the few things only
+// the main window can do for them.
+//
+// UI thread only. While an apply runs (ApplyFlags::applyBusy) the apply thread owns the
+// device's MouseConfig and FeatureProfile: the pages then change neither of them.
+#pragma once
+
+#include "catalogue/feature_profile.h"
+#include "config/apply_flags.h"
+#include "config/apply_image.h"
+#include "config/mouse_config.h"
+#include "toolkit/control.h"
+#include "toolkit/paint_manager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <QString>
+
+namespace glide::config::pages {
+
+// The device shown on the pages. The documents are owned by the main window's device record
+// and must stay valid until the next load (or until the pages go).
+struct PageDevice {
+    std::filesystem::path folder; // the model's device folder (holding Config/)
+    std::string model;            // "GM-1", "R210", "R260", ...
+    std::string displayName;      // as the device list shows it
+    Connection connection = Connection::Cable;
+    catalogue::FeatureProfile* feature = nullptr;
+    MouseConfig* config = nullptr;
+};
+
+// The main window's side. Called on the UI thread; every call returns at once.
+class MousePageHost {
+public:
+    virtual ~MousePageHost() = default;
+    // Posts a window message to the main window (WM_ApplyRequest, WM_MacroRefresh).
+    virtual void postToMainWindow(std::uint32_t message, std::intptr_t wParam,
+                                  std::intptr_t lParam) = 0;
+    // Recounts the use counters of the macro library from every device's buttons.
+    virtual void recountMacroBindings() = 0;
+    // Stops the poll timer (not over Bluetooth LE) and starts the apply thread for the request
+    // as it stands in the apply flags; nothing when an apply runs or no device is present.
+    virtual void startApply() = 0;
+    // Draws four new profile signatures when the four stored ones are all 0.
+    virtual void ensureSignatures() = 0;
+};
+
+struct PageContext {
+    PageContext(toolkit::PaintManagerUI& manager, ApplyFlags& applyFlags, MousePageHost& mainWindow)
+        : pm(manager), flags(applyFlags), host(mainWindow) {}
+
+    toolkit::PaintManagerUI& pm;
+    ApplyFlags& flags;
+    MousePageHost& host;
+    PageDevice device;
+    bool loading = false; // set while the page loads: changes made meanwhile request nothing
+
+    [[nodiscard]] bool hasDevice() const {
+        return device.config != nullptr && device.feature != nullptr;
+    }
+    // The profile shown on every page (curporfile of the document), 0..2.
+    [[nodiscard]] int profile() const {
+        return hasDevice() ? std::clamp(device.config->currentProfile, 0, kProfileCount - 1) : 0;
+    }
+    [[nodiscard]] ProfileSettings& profileSettings() const {
+        return device.config->profiles[static_cast<std::size_t>(profile())];
+    }
+    // Whether a change the user makes may go into the document now: a device is shown and
+    // the apply thread does not own the document.
+    [[nodiscard]] bool editable() const { return hasDevice() && !flags.applyBusy.load(); }
+
+    // Asks the main window for a partial apply of `group` for the shown profile, unless the
+    // page is loading, an apply runs or a profile switch waits to be written.
+    void requestApply(int group) const;
+
+    // The control of that name as a `T`, or nullptr.
+    template <class T = toolkit::ControlUI> [[nodiscard]] T* find(const QString& name) const {
+        return toolkit::ControlCast<T>(pm.FindControl(name));
+    }
+};
+
+} // namespace glide::config::pages

@@ -1,0 +1,170 @@
+#include "config/pages/profile_page.h"
+
+#include "config/dpi_mirror.h"
+#include "config/pages/rate_rules.h"
+#include "device/window_messages.h"
+#include "toolkit/combo.h"
+#include "toolkit/container.h"
+#include "toolkit/option.h"
+#include "util/log.h"
+
+#include <array>
+
+namespace glide::config::pages {
+
+namespace {
+
+namespace notify = toolkit::notify;
+
+constexpr QLatin1StringView kSelector{"btn_Mouse_SelProfile"};
+constexpr QLatin1StringView kApply{"btn_Mouse_Apply"};
+constexpr QLatin1StringView kRateOption{"btn_MouseAdv_UsbRate"}; // + 1..7
+constexpr QLatin1StringView kRateContainer{"MouseAdv_UsbRate"};
+constexpr QLatin1StringView kApplyProgress{"apply_progress"};
+constexpr QLatin1StringView kLightingTab{"opt_ledset"};
+constexpr QLatin1StringView kMainTab{"tab_main"};
+constexpr QLatin1StringView kMouseNavigation{"btn_Null"};
+
+QString rateOption(int index) {
+    return kRateOption + QString::number(index + 1);
+}
+
+} // namespace
+
+std::span<const NotifyRoute<ProfilePage>> ProfilePage::routes() {
+    static constexpr std::array<NotifyRoute<ProfilePage>, 3> kRoutes{{
+        {notify::ItemSelect, kSelector, 0, &ProfilePage::onProfileSelected},
+        {notify::SelectChanged, kRateOption, kFastRateOptions + 1, &ProfilePage::onRateSelected},
+        {notify::Click, kApply, 0, &ProfilePage::onApply},
+    }};
+    return kRoutes;
+}
+
+bool ProfilePage::Notify(toolkit::TNotifyUI& msg) {
+    return dispatchNotify<ProfilePage>(*this, routes(), msg);
+}
+
+void ProfilePage::refresh() {
+    showSelector();
+    showRates();
+}
+
+void ProfilePage::showSelector() {
+    if (auto* selector = ctx_.find<toolkit::ComboUI>(kSelector)) {
+        selector->SelectItem(ctx_.profile(), false, false);
+    }
+}
+
+int ProfilePage::shownRateOptions() const {
+    return rateOptionCount(ctx_.device.model, wired_);
+}
+
+void ProfilePage::showRates() {
+    const int options = rateChoiceShown_ ? shownRateOptions() : 0;
+    if (auto* container = ctx_.find(kRateContainer)) {
+        container->SetVisible(rateChoiceShown_);
+    }
+    for (int i = 0; i < kFastRateOptions; ++i) {
+        if (auto* option = ctx_.find<toolkit::OptionUI>(rateOption(i))) {
+            option->SetVisible(i < options);
+        }
+    }
+    int selected = 0;
+    if (rateChoiceShown_ && ctx_.hasDevice()) {
+        ProfileSettings& ps = ctx_.profileSettings();
+        clampRateIndices(ps, ctx_.device.model, ctx_.device.connection);
+        selected = rateIndexFor(ps, ctx_.device.connection);
+    }
+    showReportRate(selected);
+}
+
+void ProfilePage::showReportRate(int index) {
+    if (auto* option = ctx_.find<toolkit::OptionUI>(rateOption(index))) {
+        option->Selected(true, false);
+    }
+}
+
+bool ProfilePage::switchTo(int profile) {
+    if (!ctx_.hasDevice() || ctx_.flags.applyBusy.load()) {
+        return false;
+    }
+    const int p = std::clamp(profile, 0, kProfileCount - 1);
+    ctx_.device.config->currentProfile = p;
+    ctx_.flags.currentProfile.store(p);
+    ctx_.flags.profileSelected.store(true);
+    util::debugLog("DPI11111\n");
+    if (refreshPages_) {
+        refreshPages_();
+    }
+    return true;
+}
+
+void ProfilePage::onProfileSelected(toolkit::TNotifyUI& msg, int /*index*/) {
+    const auto chosen = static_cast<int>(msg.wParam);
+    if (ctx_.loading || !ctx_.hasDevice() || chosen == ctx_.profile()) {
+        return;
+    }
+    if (ctx_.flags.applyBusy.load() || chosen < 0 || chosen >= kProfileCount) {
+        showSelector(); // the apply thread owns the profile until it ends
+        return;
+    }
+    ctx_.flags.pageChangePending.store(true);
+    switchTo(chosen);
+    ctx_.host.postToMainWindow(device::msg::WM_ApplyRequest, kProfileSwitchRequest, chosen);
+}
+
+void ProfilePage::onRateSelected(toolkit::TNotifyUI& msg, int option) {
+    auto* sender = toolkit::ControlCast<toolkit::OptionUI>(msg.sender);
+    if (sender == nullptr || !sender->IsSelected() || option < 1) {
+        return;
+    }
+    if (!ctx_.editable()) {
+        showRates();
+        return;
+    }
+    storeRateIndex(ctx_.profileSettings(), ctx_.device.connection, option - 1);
+    ctx_.requestApply(kRateGroupWrite);
+}
+
+void ProfilePage::onApply(toolkit::TNotifyUI& /*msg*/, int /*index*/) {
+    // The apply thread saves the same files while it runs: a second save must wait for it.
+    if (!ctx_.editable()) {
+        return;
+    }
+    const PageDevice& d = ctx_.device;
+    d.config->save(mouseConfigFile(d.folder));
+    writeDpiMirror(d.folder, *d.feature, *d.config);
+    ctx_.host.recountMacroBindings();
+    ctx_.host.postToMainWindow(device::msg::WM_MacroRefresh, 1, 0);
+    if (auto* progress = ctx_.find(kApplyProgress)) {
+        progress->SetVisible(true);
+    }
+    ctx_.flags.fullApply.store(false);
+    ctx_.host.startApply();
+}
+
+void ProfilePage::layoutForModel(bool wired) {
+    wired_ = wired;
+    showRates();
+    const bool lighting = offersLighting(ctx_.device.model);
+    auto* tab = ctx_.find<toolkit::OptionUI>(kLightingTab);
+    if (tab == nullptr) {
+        return;
+    }
+    if (!lighting && tab->IsSelected()) {
+        if (auto* main = ctx_.find<toolkit::TabLayoutUI>(kMainTab)) {
+            main->SelectItem(0);
+        }
+        if (auto* mouse = ctx_.find<toolkit::OptionUI>(kMouseNavigation)) {
+            mouse->Selected(true);
+        }
+    }
+    tab->SetVisible(lighting);
+}
+
+void ProfilePage::showRateChoice(bool shown) {
+    rateChoiceShown_ = shown;
+    showRates();
+}
+
+} // namespace glide::config::pages
