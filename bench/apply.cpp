@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -76,6 +75,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         std::vector<std::string> args{program, "--socket", socket, "--connection", "dongle"};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) {
             argv.push_back(a.data());
         }

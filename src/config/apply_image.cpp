@@ -167,9 +167,9 @@ using device::DeviceRequest;
 using Fill = void (*)(const ApplyImage&, int, DeviceRequest&);
 
 struct GroupRow {
-    WriteGroup id;
+    WriteGroup id{};
     GroupItem at;
-    Fill fill;
+    Fill fill = nullptr;
 };
 
 const ProfileImage& profileOf(const ApplyImage& image, int profile) {

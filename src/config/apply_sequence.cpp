@@ -23,7 +23,7 @@ ApplySequence::ApplySequence(device::DeviceLink& link, ApplyFlags& flags, ApplyO
                              const macros::MacroLibrary& library, const keys::KeyCatalogue& keys,
                              SignatureDrawer drawer)
     : link_(link), flags_(flags), observer_(observer), settings_(settings), library_(library),
-      keys_(keys), drawer_(std::move(drawer)) {
+      keys_(keys), drawer_(drawer) {
 }
 
 ApplySequence::~ApplySequence() {
