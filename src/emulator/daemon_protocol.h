@@ -24,7 +24,7 @@
 namespace glide::emulator::protocol {
 
 // Room for the largest answer: the state of a mouse whose every macro slot is full.
-inline constexpr std::size_t kMaxPacket = 128 * 1024;
+inline constexpr std::size_t kMaxPacket = std::size_t{128} * 1024;
 inline constexpr std::size_t kMaxReportBytes = 64;
 inline constexpr std::string_view kVersion = "glide-vmouse 1";
 

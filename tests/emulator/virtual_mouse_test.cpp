@@ -188,6 +188,44 @@ TEST(VirtualMouse, MacroImagesAreStoredInBlocksAndReadBack) {
     EXPECT_EQ(nlohmann::json::parse(rig.mouse.stateJson())["profiles"][0]["macros"][5].size(), 4U);
 }
 
+TEST(VirtualMouse, BluetoothConnectsByExactNameOneCentralAtATime) {
+    struct Case {
+        std::string_view names;
+        bool accepted;
+    };
+    for (const Case& c :
+         {Case{"GM-1 BLE", true}, Case{"Other,GM-1 BLE", true}, Case{"GM-1 BLE,Other", true},
+          Case{",GM-1 BLE,", true}, Case{"GM-1", false}, Case{"GM-1 BLE ", false},
+          Case{"GM-1 BLE2", false}, Case{"", false}, Case{",", false}}) {
+        Rig rig(Connections::Ble);
+        std::vector<BleNotice::Kind> heard;
+        const int central =
+            rig.mouse.addBleListener([&](const BleNotice& n) { heard.push_back(n.kind); });
+        EXPECT_EQ(rig.mouse.bleConnect(central, c.names), c.accepted) << c.names;
+        EXPECT_EQ(rig.mouse.bleLinked(central), c.accepted);
+        // The battery is told on connecting.
+        EXPECT_EQ(heard.size(), c.accepted ? 1U : 0U);
+        rig.mouse.removeBleListener(central);
+    }
+    Rig rig(Connections::Ble);
+    const int first = rig.mouse.addBleListener([](const BleNotice&) {});
+    const int second = rig.mouse.addBleListener([](const BleNotice&) {});
+    ASSERT_TRUE(rig.mouse.bleConnect(first, "GM-1 BLE"));
+    EXPECT_FALSE(rig.mouse.bleConnect(second, "GM-1 BLE"));
+    rig.mouse.removeBleListener(first); // going away drops its link
+    EXPECT_TRUE(rig.mouse.bleConnect(second, "GM-1 BLE"));
+    EXPECT_EQ(nlohmann::json::parse(rig.mouse.stateJson())["bluetooth"],
+              nlohmann::json({{"on", true}, {"linked", true}}));
+    rig.mouse.bleDisconnect(second);
+    EXPECT_FALSE(rig.mouse.bleLinked(second));
+    // Without Bluetooth nothing connects, and Bluetooth cannot be switched on.
+    Rig cable(Connections::Cable);
+    const int central = cable.mouse.addBleListener([](const BleNotice&) {});
+    cable.mouse.setBleOn(true);
+    EXPECT_FALSE(cable.mouse.bleConnect(central, "GM-1 BLE"));
+    cable.mouse.removeBleListener(central);
+}
+
 TEST(VirtualMouse, StateIsTheDocumentedJson) {
     Rig rig(Connections::Dongle);
     rig.mouse.setBattery(42, true);
