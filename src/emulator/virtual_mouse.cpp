@@ -20,6 +20,20 @@ std::string hex(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+// Whether `names` (joined by ",") holds `name` exactly.
+bool listsName(std::string_view names, std::string_view name) {
+    while (true) {
+        const std::size_t comma = names.find(',');
+        if (names.substr(0, comma) == name) {
+            return true;
+        }
+        if (comma == std::string_view::npos) {
+            return false;
+        }
+        names.remove_prefix(comma + 1);
+    }
+}
+
 } // namespace
 
 std::optional<Connections> parseConnections(std::string_view text) {
@@ -257,16 +271,7 @@ bool VirtualMouse::bleConnect(int token, std::string_view acceptedNames) {
     }
     const bool known = std::ranges::any_of(
         bleListeners_, [token](const auto& entry) { return entry.first == token; });
-    bool accepted = false;
-    for (std::string_view rest = acceptedNames; !accepted;) {
-        const std::size_t comma = rest.find(',');
-        accepted = rest.substr(0, comma) == model_.bleName;
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(comma + 1);
-    }
-    if (!known || !accepted) {
+    if (!known || !listsName(acceptedNames, model_.bleName)) {
         return false;
     }
     bleCentral_ = token;
@@ -298,7 +303,6 @@ bool VirtualMouse::bleFrame(int token, std::span<const std::uint8_t> report, Fra
     FrameReport frame{};
     std::ranges::copy(report, frame.begin());
     answer = receiveFrame(memory_, model_, frame, true);
-    answer[0] = kFrameReportId;
     if ((frame[frame::kCommand] & 0x80) != 0) {
         spoilAnswer(answer);
         trace("BLEANSWER", answer);
