@@ -1,0 +1,127 @@
+#include "app/application.h"
+
+#include "app/main_window.h"
+#include "catalogue/ble_device_list.h"
+#include "macros/macro_files.h"
+#include "platform/xkb_layout.h"
+#include "util/log.h"
+
+namespace glide::app {
+
+namespace {
+
+std::unique_ptr<device::BleComponent> orAbsent(std::unique_ptr<device::BleComponent> ble) {
+    return ble ? std::move(ble) : std::make_unique<device::AbsentBleComponent>();
+}
+
+} // namespace
+
+Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
+    : toolkit_(toolkit), env_([&] {
+          environment.ble = orAbsent(std::move(environment.ble));
+          if (!environment.pacer) {
+              environment.pacer = std::make_unique<device::RealPacer>();
+          }
+          return std::move(environment);
+      }()),
+      settings_(resRoot() / "Set.ini"), link_(*env_.pacer, env_.ble.get()),
+      catalogue_(catalogue::DeviceCatalogue::load(resRoot())),
+      macros_(macros::macroLibraryFiles(env_.programFolder).library),
+      keys_(platform::XkbKeyboardLayout::desktop()) {
+    if (catalogue_.entries.empty()) {
+        util::debugLog("the device catalogue cannot be read: %s\n", catalogue_.error.c_str());
+    }
+    devices_ = std::make_unique<catalogue::FindDev>(*env_.backend, catalogue_,
+                                                    catalogue::LoadBleNames(resRoot()));
+    const macros::LoadOutcome loaded = macros_.Load();
+    if (!loaded.loaded() && loaded.status != macros::LoadStatus::Missing) {
+        util::debugLog("%s\n", loaded.error.c_str());
+    }
+    keys_.loadKeySequenceLists(env_.programFolder);
+    monitor_ = std::make_unique<device::DeviceMonitor>(sink_, shown_, link_, wirelessLink_);
+    sequence_ = std::make_unique<config::ApplySequence>(link_, flags_, observer_, settings_,
+                                                        macros_, keys_);
+}
+
+Application::~Application() {
+    // The device threads end once their device counts as gone; the window goes first so that
+    // no thread waits for it any more.
+    for (std::size_t i = 0; i < devices_->size(); ++i) {
+        devices_->record(i).present.store(false);
+    }
+    window_.reset();
+    monitor_.reset();
+    sequence_.reset();
+}
+
+bool Application::createMainWindow(const QString& instanceName) {
+    window_ = std::make_unique<CZPHMainWnd>(*this, instanceName);
+    sink_.attach(window_->GetHWND());
+    if (!window_->Create(nullptr, instanceName, kMainWindowStyle, 0, kMainWindowRect)) {
+        util::debugLog("the main window cannot be built: %s\n",
+                       window_->GetSkinError().toUtf8().constData());
+        window_.reset();
+        return false;
+    }
+    window_->CenterWindow();
+    window_->ShowWindow(true);
+    return true;
+}
+
+int Application::run() {
+    toolkit_.MessageLoop();
+    if (window_) {
+        window_->FinishExit();
+    }
+    return 0;
+}
+
+DeviceDocuments& Application::documents(const catalogue::DeviceRecord& record) {
+    auto& slot = documents_[record.entry.devFolder];
+    if (!slot) {
+        slot = std::make_unique<DeviceDocuments>();
+        slot->folder = resRoot() / "MouseDock" / record.entry.devFolder;
+        slot->model = record.entry.productName;
+        slot->feature = catalogue::FeatureProfile::load(slot->folder, 0);
+        const macros::LoadOutcome loaded = slot->config.load(slot->folder);
+        if (!loaded.loaded()) {
+            util::debugLog("%s: %s\n", config::mouseConfigFile(slot->folder).string().c_str(),
+                           loaded.error.c_str());
+        }
+    }
+    return *slot;
+}
+
+void Application::reloadDocuments() {
+    for (std::size_t i = 0; i < devices_->size(); ++i) {
+        const catalogue::DeviceRecord& r = devices_->record(i);
+        if (r.isMouse()) {
+            documents(r).config.load(documents(r).folder);
+        }
+    }
+}
+
+void Application::startDeviceThreads() {
+    for (std::size_t i = 0; i < devices_->size(); ++i) {
+        catalogue::DeviceRecord& r = devices_->record(i);
+        if (r.present.load() && r.readHandle) {
+            monitor_->startDeviceThread(
+                i, {&r.present, r.readHandle.get(), r.inputReportLength, r.isMouse(), r.isWired()});
+        }
+    }
+}
+
+void Application::releaseAbsentDevices() {
+    for (std::size_t i = 0; i < devices_->size(); ++i) {
+        catalogue::DeviceRecord& r = devices_->record(i);
+        if (!r.present.load() && (r.readHandle || r.writeHandle)) {
+            if (link_.writeHandle() == r.writeHandle.get()) {
+                link_.setWriteHandle(nullptr);
+            }
+            monitor_->stopDevice(i);
+            devices_->releaseHandles(i);
+        }
+    }
+}
+
+} // namespace glide::app

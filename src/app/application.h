@@ -1,0 +1,133 @@
+// The application object: owns every process-wide object of Glide (the clock of the protocol,
+// the HID backend, the Bluetooth LE component, the device link, the catalogue and the scanned
+// devices, the device threads, the apply flags and the apply sequence, the macro library, the
+// key catalogue, the documents of every device folder) and the main window, which it hands
+// references to. Nothing of it is global: tests make their own. UI thread only, except where
+// the objects themselves say otherwise.
+#pragma once
+
+#include "app/apply_observer.h"
+#include "app/shown_state.h"
+#include "app/window_sink.h"
+#include "catalogue/device_catalogue.h"
+#include "catalogue/feature_profile.h"
+#include "catalogue/find_dev.h"
+#include "config/apply_flags.h"
+#include "config/apply_sequence.h"
+#include "config/mouse_config.h"
+#include "device/ble_component.h"
+#include "device/device_link.h"
+#include "device/device_monitor.h"
+#include "device/hid_backend.h"
+#include "device/pacer.h"
+#include "keys/key_catalogue.h"
+#include "macros/macro_library.h"
+#include "settings/app_settings.h"
+#include "toolkit/toolkit.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QString>
+
+namespace glide::app {
+
+class CZPHMainWnd;
+
+// The feature profile and the configuration document of one device folder. Devices that share
+// a folder (the cable and the dongle of one model) share one record, so that one file has one
+// document in memory.
+struct DeviceDocuments {
+    std::filesystem::path folder; // <program folder>/res/MouseDock/<DevFolder>
+    std::string model;            // the model's product name ("GM-1")
+    catalogue::FeatureProfile feature;
+    config::MouseConfig config;
+};
+
+// What the process runs on, made by the start-up code (or a test).
+struct AppEnvironment {
+    std::filesystem::path programFolder; // the folder holding res/; the working directory
+    QString commandLine;                 // the arguments that are not Glide's own ("-silent")
+    std::filesystem::path programFile;   // what log-on start runs
+    std::filesystem::path autostartFolder;
+    std::unique_ptr<device::Pacer> pacer;
+    std::unique_ptr<device::HidBackend> backend;
+    std::unique_ptr<device::BleComponent> ble; // null: the absent component
+};
+
+class Application {
+public:
+    Application(toolkit::Toolkit& toolkit, AppEnvironment environment);
+    // Ends the device threads and the apply thread, then releases everything.
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Creates the main window titled and class-named `instanceName`, centres and shows it.
+    // False when its skin cannot be built.
+    bool createMainWindow(const QString& instanceName);
+    // Runs the message loop until the main window ends it, then finishes the exit sequence
+    // if the loop ended otherwise (a message box that quits). Returns 0.
+    int run();
+
+    [[nodiscard]] toolkit::Toolkit& toolkit() { return toolkit_; }
+    [[nodiscard]] const std::filesystem::path& programFolder() const { return env_.programFolder; }
+    [[nodiscard]] const QString& commandLine() const { return env_.commandLine; }
+    [[nodiscard]] const std::filesystem::path& programFile() const { return env_.programFile; }
+    [[nodiscard]] const std::filesystem::path& autostartFolder() const {
+        return env_.autostartFolder;
+    }
+    [[nodiscard]] std::filesystem::path resRoot() const { return env_.programFolder / "res"; }
+
+    [[nodiscard]] settings::AppSettings& settings() { return settings_; }
+    [[nodiscard]] device::Pacer& pacer() { return *env_.pacer; }
+    [[nodiscard]] device::HidBackend& backend() { return *env_.backend; }
+    [[nodiscard]] device::BleComponent& ble() { return *env_.ble; }
+    [[nodiscard]] device::DeviceLink& link() { return link_; }
+    [[nodiscard]] const catalogue::DeviceCatalogue& catalogue() const { return catalogue_; }
+    [[nodiscard]] catalogue::FindDev& devices() { return *devices_; }
+    [[nodiscard]] device::DeviceMonitor& monitor() { return *monitor_; }
+    [[nodiscard]] config::ApplyFlags& flags() { return flags_; }
+    [[nodiscard]] config::ApplySequence& applySequence() { return *sequence_; }
+    [[nodiscard]] macros::MacroLibrary& macros() { return macros_; }
+    [[nodiscard]] keys::KeyCatalogue& keys() { return keys_; }
+    [[nodiscard]] ShownState& shown() { return shown_; }
+    [[nodiscard]] WindowSink& sink() { return sink_; }
+    // The process-wide wireless-link flag: 1 while the wired device is present or the dongle
+    // reports its mouse. Read by the device threads.
+    [[nodiscard]] std::atomic<int>& wirelessLink() { return wirelessLink_; }
+    [[nodiscard]] CZPHMainWnd* mainWindow() { return window_.get(); }
+
+    // The documents of a device record's folder (loaded on first use).
+    DeviceDocuments& documents(const catalogue::DeviceRecord& record);
+    // Loads the configuration document of every scanned device's folder again.
+    void reloadDocuments();
+    // Starts a device thread for every present device that has none.
+    void startDeviceThreads();
+    // Ends the threads of absent devices and closes their handles.
+    void releaseAbsentDevices();
+
+private:
+    toolkit::Toolkit& toolkit_;
+    AppEnvironment env_;
+    settings::AppSettings settings_;
+    device::DeviceLink link_;
+    catalogue::DeviceCatalogue catalogue_;
+    std::unique_ptr<catalogue::FindDev> devices_;
+    std::atomic<int> wirelessLink_{0};
+    WindowSink sink_;
+    ShownState shown_{sink_};
+    WindowApplyObserver observer_{sink_};
+    config::ApplyFlags flags_;
+    macros::MacroLibrary macros_;
+    keys::KeyCatalogue keys_;
+    std::map<std::string, std::unique_ptr<DeviceDocuments>> documents_; // by DevFolder
+    std::unique_ptr<device::DeviceMonitor> monitor_;
+    std::unique_ptr<config::ApplySequence> sequence_;
+    std::unique_ptr<CZPHMainWnd> window_;
+};
+
+} // namespace glide::app

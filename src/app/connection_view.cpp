@@ -1,0 +1,523 @@
+// The connection view of the main window: which connection reaches the mouse (the wired
+// entry, the wireless entry or Bluetooth LE), what the window shows of it (connection icon,
+// battery bar, charging mark, the no-device box), the state refresh and its poll timer, the
+// device page, and the device's own news (DPI level, profile, lighting mode, report rate).
+#include "app/app_messages.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "config/apply_image.h"
+#include "device/window_messages.h"
+#include "toolkit/option.h"
+#include "toolkit/progress.h"
+#include "ui/colour_template.h"
+#include "ui/popups/popups.h"
+#include "util/log.h"
+
+#include <algorithm>
+
+namespace glide::app {
+
+namespace msg = device::msg;
+using toolkit::LResult;
+using toolkit::WindowMessage;
+
+namespace {
+
+constexpr int kWiredBatteryLowLimit = 25;
+constexpr int kMaxBattery = 100;
+constexpr int kChargingBit = 0x80;
+// WS_POPUP | WS_CLIPCHILDREN, the style of the no-device box.
+constexpr std::uint32_t kMessageBoxStyle = 0x82000000;
+
+QString qs(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+// --- records and documents ----------------------------------------------------------------
+
+catalogue::DeviceRecord* CZPHMainWnd::record(std::size_t index) const {
+    catalogue::FindDev& devices = app_.devices();
+    return index < devices.size() ? &devices.record(index) : nullptr;
+}
+
+DeviceDocuments* CZPHMainWnd::selectedDocuments() const {
+    const catalogue::DeviceRecord* r = record(conn_.selected);
+    return r != nullptr && r->isMouse() ? &app_.documents(*r) : nullptr;
+}
+
+int CZPHMainWnd::currentProfile() const {
+    const DeviceDocuments* docs = selectedDocuments();
+    return docs != nullptr ? std::clamp(docs->config.currentProfile, 0, config::kProfileCount - 1)
+                           : 0;
+}
+
+bool CZPHMainWnd::isConnected(std::size_t device) const {
+    const catalogue::DeviceRecord* r = record(device);
+    return r != nullptr && r->present.load();
+}
+
+void CZPHMainWnd::publishShown() {
+    if (const DeviceDocuments* docs = selectedDocuments();
+        docs != nullptr && !app_.flags().applyBusy.load()) {
+        app_.shown().publish(docs->config, conn_.connectionType == kWired, docs->model);
+    }
+}
+
+// --- poll timer ---------------------------------------------------------------------------
+
+void CZPHMainWnd::startPollTimer() {
+    SetTimer(kPollTimer, kPollPeriodMs);
+    conn_.pollRunning = true;
+}
+
+void CZPHMainWnd::stopPollTimer() {
+    KillTimer(kPollTimer);
+    conn_.pollRunning = false;
+}
+
+void CZPHMainWnd::stopPollUnlessBle() {
+    if (!app_.link().bleActive()) {
+        stopPollTimer();
+    }
+}
+
+bool CZPHMainWnd::StartApplyThread() {
+    const catalogue::DeviceRecord* r = record(conn_.selected);
+    DeviceDocuments* docs = selectedDocuments();
+    if (r == nullptr || docs == nullptr || (!r->present.load() && !app_.link().bleActive())) {
+        return false;
+    }
+    const config::Connection connection = app_.link().bleActive() ? config::Connection::Bluetooth
+                                          : r->isWired()          ? config::Connection::Cable
+                                                                  : config::Connection::Dongle;
+    return app_.applySequence().start(
+        {docs->folder, docs->model, connection, &docs->feature, &docs->config});
+}
+
+// --- the state refresh --------------------------------------------------------------------
+
+LResult CZPHMainWnd::onStateRefresh(const WindowMessage& m, bool& /*handled*/) {
+    refreshState(m.wParam != 0, m.lParam == 1);
+    return 0;
+}
+
+LResult CZPHMainWnd::onViewRefresh(const WindowMessage& /*m*/, bool& /*handled*/) {
+    RefreshConnectionView(false);
+    return 0;
+}
+
+void CZPHMainWnd::refreshState(bool connectionChanged, bool configChanged) {
+    config::ApplyFlags& flags = app_.flags();
+    if (flags.applyBusy.exchange(true)) {
+        return;
+    }
+    device::DeviceLink& link = app_.link();
+    device::DeviceRequest& req = link.request();
+    req.group = device::kGroupDeviceState;
+    const int ok = link.QueryDevice();
+    if (req.group != device::kGroupDeviceState) {
+        flags.applyBusy.store(false);
+        return;
+    }
+    int wl = app_.wirelessLink().load();
+    if (ok != 0) {
+        const int battery = req.i32(4);
+        if (conn_.connectionType == kWired) {
+            wl = 1;
+            conn_.charging = 1;
+        } else {
+            wl = req.i32(0) != 0 ? 1 : 0;
+            conn_.charging = (battery & kChargingBit) != 0 ? 1 : 0;
+        }
+        showBattery(std::min(battery & ~kChargingBit & 0xFF, kMaxBattery), kWiredBatteryLowLimit);
+        showControl("in_charge", wl != 0 && conn_.charging != 0);
+        if (wl != 0 && configChanged) {
+            conn_.sensorCode = req.i32(8);
+            if (DeviceDocuments* docs = selectedDocuments()) {
+                docs->feature = catalogue::FeatureProfile::load(docs->folder, conn_.sensorCode);
+            }
+            pages_->showSensorRows(conn_.sensorCode);
+        }
+    } else if (conn_.connectionType == kWireless && configChanged) {
+        wl = 0;
+    }
+    app_.wirelessLink().store(wl);
+    bool applyStarted = false;
+    if (wl != conn_.lastWirelessLink || connectionChanged) {
+        RefreshConnectionView(true);
+        applyStarted = flags.applyBusy.load() && conn_.presentCount > 0;
+    }
+    conn_.lastWirelessLink = wl;
+    pages_->refreshState();
+    if (popPush_) {
+        if (const DeviceDocuments* docs = selectedDocuments()) {
+            popPush_->SetSliderMaximum(docs->feature.gearCount());
+        }
+    }
+    // The apply thread started by the view refresh owns the flag now.
+    if (!applyStarted) {
+        flags.applyBusy.store(false);
+    }
+}
+
+void CZPHMainWnd::showBattery(int level, int lowLimit) {
+    conn_.batteryLevel = level;
+    conn_.batteryLowLimit = lowLimit;
+    auto* bar = toolkit::ControlCast<toolkit::ProgressUI>(control("battery_progress"));
+    const auto* colours = toolkit::ControlCast<ui::ColourTemplateUI>(control("battery_progress2"));
+    if (bar != nullptr) {
+        bar->SetValue(level);
+        if (colours != nullptr) {
+            bar->SetForeColor(level <= lowLimit ? colours->GetForeColor() : colours->GetBkColor());
+        }
+    }
+    if (toolkit::ControlUI* text = control("battery_Text")) {
+        text->SetText(QString::number(level));
+    }
+}
+
+// --- which device ---------------------------------------------------------------------------
+
+void CZPHMainWnd::SelectPresentDevice(bool quiet) {
+    conn_.presentCount = 0;
+    const auto choose = [&](std::size_t index, int type) {
+        catalogue::DeviceRecord& r = *record(index);
+        conn_.selected = index;
+        pages_->setConnection(qs(r.matchedName), type == kWired);
+        conn_.presentCount = 1;
+        app_.link().setWriteHandle(r.writeHandle.get());
+        if (conn_.connectionType == type) {
+            if (!quiet) {
+                SendMessage(msg::WM_StateRefresh, 0, 1);
+            }
+            return true;
+        }
+        conn_.connectionType = type;
+        return false;
+    };
+    if (isConnected(kWiredEntry)) {
+        app_.wirelessLink().store(1);
+        if (choose(kWiredEntry, kWired)) {
+            return;
+        }
+    } else if (isConnected(kWirelessEntry)) {
+        if (choose(kWirelessEntry, kWireless)) {
+            return;
+        }
+    } else {
+        conn_.connectionType = kWired;
+        app_.wirelessLink().store(0);
+        app_.link().setWriteHandle(nullptr);
+    }
+    publishShown();
+    if (!quiet) {
+        SendMessage(msg::WM_StateRefresh, 1, 1);
+    }
+}
+
+void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
+    const bool ble = app_.link().bleActive();
+    const int wl = app_.wirelessLink().load();
+    if (!ble) {
+        if (conn_.connectionType == kWireless && wl != 0) {
+            conn_.presentCount = 1;
+            if (isConnected(kWirelessEntry)) {
+                conn_.selected = kWirelessEntry;
+            }
+        } else if (conn_.connectionType == kWireless) {
+            conn_.presentCount = 0;
+        } else if (wl != 0 && isConnected(kWiredEntry)) {
+            conn_.selected = kWiredEntry;
+        }
+    }
+    if (const catalogue::DeviceRecord* r = record(conn_.selected)) {
+        pages_->setConnection(qs(r->matchedName), conn_.connectionType == kWired);
+    }
+    if (!conn_.rememberedRect) {
+        conn_.rememberedRect = GetWindowRect();
+    }
+    if (conn_.presentCount > 0) {
+        closeMessageBox();
+        if (!ble && !conn_.pollRunning) {
+            startPollTimer();
+        }
+        showControl("btn_Mac", !ble);
+        std::vector<toolkit::OptionUI*> nav =
+            GetPaintManager().GetOptionGroup(QStringLiteral("navigation_bar"));
+        if (!nav.empty()) {
+            const auto it = std::find_if(
+                nav.begin(), nav.end(), [](const toolkit::OptionUI* o) { return o->IsSelected(); });
+            toolkit::OptionUI* page = it != nav.end() ? *it : nav.front();
+            page->Selected(false, false);
+            page->Selected(true);
+        }
+        pages_->selectDpiLevel(
+            selectedDocuments() != nullptr
+                ? selectedDocuments()
+                      ->config.profiles[static_cast<std::size_t>(currentProfile())]
+                      .currentDpiLevel
+                : 0);
+        if (!conn_.centred) {
+            CenterWindow();
+            conn_.centred = true;
+        }
+        if (restartRead) {
+            stopPollUnlessBle();
+            app_.flags().fullApply.store(true);
+            app_.flags().applyBusy.store(false);
+            StartApplyThread();
+        }
+    } else {
+        stopPollUnlessBle();
+        pages_->showDefaultConfiguration();
+        if (!hidden_) {
+            for (const char* title : {"MacroMotifyWnd", "setting"}) {
+                if (toolkit::WindowWnd* w = app_.toolkit().FindWindow({}, QLatin1String(title))) {
+                    w->Close(0);
+                }
+            }
+            closeMessageBox();
+            SendMessage(msg::WM_ShowOverlay, 1, 0);
+            showNoDeviceBox();
+        }
+        conn_.rememberedRect.reset();
+    }
+    setConnectionIcon();
+}
+
+void CZPHMainWnd::showNoDeviceBox() {
+    const bool wirelessHint = conn_.connectionType == kWireless && app_.wirelessLink().load() == 0;
+    auto* box = new ui::CMsgWnd(app_.toolkit(), 2,
+                                wirelessHint ? ui::MsgTextVariant::WirelessHint
+                                             : ui::MsgTextVariant::NoDevice);
+    if (!box->Create(this, QStringLiteral("msgwnd"), kMessageBoxStyle, toolkit::WS_EX_TOOLWINDOW)) {
+        delete box;
+        return;
+    }
+    openMessageBox(box);
+    box->SetTitle(mouseText("Tip"));
+    if (wirelessHint) {
+        QStringList lines;
+        for (const char* key : {"WireLessUnconnectTip", "WireLessUnconnectTip1",
+                                "WireLessUnconnectTip2", "WireLessUnconnectTip3"}) {
+            lines << mouseText(key);
+        }
+        box->SetText(lines.join(u'\n'));
+    } else {
+        box->SetText(mouseText("NoDevice"));
+    }
+    box->SetButtonTexts(mouseText("MessageOK"), mouseText("MessageCancel"));
+    box->ShowWindow(true);
+    if (conn_.rememberedRect) {
+        QRect r = box->GetWindowRect();
+        r.moveCenter(conn_.rememberedRect->center());
+        box->MoveWindow(r);
+    }
+}
+
+void CZPHMainWnd::setConnectionIcon() {
+    const bool ble = app_.link().bleActive();
+    const bool up = app_.wirelessLink().load() != 0;
+    QString icon;
+    QString state;
+    if (ble) {
+        icon = QStringLiteral("/Home/bluetooth.png");
+        state = QStringLiteral("ConnectBluetooth");
+    } else if (conn_.connectionType == kWired) {
+        icon = QStringLiteral("/Home/UsbConnect.png");
+        state =
+            conn_.presentCount > 0 ? QStringLiteral("ConnectWired") : QStringLiteral("ConnectNone");
+        showControl("in_charge", up && conn_.charging != 0);
+    } else if (up) {
+        icon = QStringLiteral("/Home/2.4GConnect.png");
+        state = QStringLiteral("ConnectWireless");
+        pages_->selectReportRate(-1);
+    } else {
+        icon = QStringLiteral("/Home/2.4GNoConnect.png");
+        state = QStringLiteral("ConnectWirelessDown");
+    }
+    if (toolkit::ControlUI* c = control("connect_state")) {
+        c->SetBkImage(skinFolder_ + icon);
+    }
+    if (toolkit::ControlUI* label = control("lab_ConnectState")) {
+        label->SetText(language_.othersUI.text(state, label->GetText()));
+    }
+}
+
+// --- the device page ------------------------------------------------------------------------
+
+void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
+    catalogue::DeviceRecord* r = record(index);
+    if (r == nullptr || !r->isMouse()) {
+        return;
+    }
+    mousePageOpen_ = true;
+    if (reason == u"ClickDevice") {
+        if (!conn_.firstOpening && conn_.openFolder == r->entry.devFolder) {
+            pages_->refresh();
+            return;
+        }
+        conn_.openFolder = r->entry.devFolder;
+        DeviceDocuments& docs = app_.documents(*r);
+        app_.monitor().setKeyMap(device::keyMapFromFeatureFile(docs.folder));
+        pages_->openDevice(docs, QStringLiteral("./res/MouseDock/") + qs(r->entry.devFolder),
+                           qs(r->matchedName.empty() ? r->entry.productName : r->matchedName));
+        showControl("ver_mousepage", true);
+        if (app_.link().bleActive()) {
+            pages_->setBluetooth(true);
+        }
+        SendMessage(msg::WM_DeviceConfig, 1, conn_.firstOpening ? 3 : 1);
+        conn_.firstOpening = false;
+        publishShown();
+    } else if (reason == u"ClickOption") {
+        pages_->refresh();
+    }
+}
+
+LResult CZPHMainWnd::onDeviceConfig(const WindowMessage& m, bool& /*handled*/) {
+    if (m.wParam != 1) {
+        return 0;
+    }
+    pages_->deviceConfig(static_cast<int>(m.lParam));
+    if ((m.lParam == 1 || m.lParam == 3) && popPush_) {
+        if (const DeviceDocuments* docs = selectedDocuments()) {
+            popPush_->SetSliderMaximum(docs->feature.gearCount());
+        }
+    }
+    return 0;
+}
+
+// --- the device's own changes -----------------------------------------------------------------
+
+LResult CZPHMainWnd::onDeviceDpiLevel(const WindowMessage& m, bool& /*handled*/) {
+    const int index = static_cast<int>(m.wParam & 0xFF) - 1;
+    const auto dev = static_cast<std::size_t>(m.lParam);
+    const bool ble = app_.link().bleActive();
+    const catalogue::DeviceRecord* r = record(dev);
+    if ((dev == conn_.selected && r != nullptr && r->isMouse()) || ble) {
+        pages_->selectDpiLevel(index);
+    }
+    if (app_.flags().pageChangePending.load() || index < 0 || index >= config::kDpiLevelCount) {
+        return 0;
+    }
+    DeviceDocuments* docs = selectedDocuments();
+    // While an apply runs its thread owns the document; the read-back at its end takes the
+    // mouse's level anyway.
+    if (docs != nullptr && (isConnected(dev) || ble) && !app_.flags().applyBusy.load()) {
+        docs->config.profiles[static_cast<std::size_t>(currentProfile())].currentDpiLevel = index;
+        publishShown();
+    }
+    showDpiPopup(dev, index);
+    return 0;
+}
+
+LResult CZPHMainWnd::onDeviceDpiValue(const WindowMessage& m, bool& /*handled*/) {
+    const auto dev = static_cast<std::size_t>(m.lParam);
+    if (app_.flags().pageChangePending.load() || (!isConnected(dev) && !app_.link().bleActive())) {
+        return 0;
+    }
+    // The DPI value itself goes to the DPI page, which turns it into a stored value; until that
+    // page exists the popup shows the current level again.
+    const DeviceDocuments* docs = selectedDocuments();
+    if (docs != nullptr) {
+        showDpiPopup(
+            dev, docs->config.profiles[static_cast<std::size_t>(currentProfile())].currentDpiLevel);
+    }
+    return 0;
+}
+
+void CZPHMainWnd::showDpiPopup(std::size_t device, int index) {
+    if (!popPush_ || app_.settings().value(settings::SetKey::DpiPopEn) == 0) {
+        return;
+    }
+    const DeviceDocuments* docs = selectedDocuments();
+    const catalogue::DeviceRecord* r = record(device);
+    if (docs == nullptr || index < 0 || index >= config::kDpiLevelCount) {
+        return;
+    }
+    const int profile = currentProfile();
+    const int gear = docs->config.profiles[static_cast<std::size_t>(profile)]
+                         .dpiLevels[static_cast<std::size_t>(index)]
+                         .dpi;
+    ui::DpiPopupContent content;
+    content.level = index + 1;
+    content.rawDpi = gear;
+    content.dpiText = qs(docs->feature.gearText(gear));
+    content.deviceName = r != nullptr ? qs(r->matchedName) : qs(docs->model);
+    content.caption = mouseText("Current DPI Position");
+    content.profileText = language_.mouse.text(QStringLiteral("Profile%1").arg(profile + 1));
+    popPush_->Show(content);
+}
+
+LResult CZPHMainWnd::onDeviceProfile(const WindowMessage& m, bool& /*handled*/) {
+    config::ApplyFlags& flags = app_.flags();
+    if (flags.pageChangePending.load()) {
+        return 0;
+    }
+    int profile = static_cast<int>(m.wParam & 0xFF);
+    if (profile > config::kProfileCount - 1) {
+        profile = 0;
+    }
+    const auto dev = static_cast<std::size_t>(m.lParam);
+    const bool ble = app_.link().bleActive();
+    const catalogue::DeviceRecord* r = record(dev);
+    // The current profile changes before the apply thread starts, which reads it.
+    if ((isConnected(dev) || ble) && !flags.applyBusy.load()) {
+        flags.currentProfile.store(profile);
+        if (DeviceDocuments* docs = selectedDocuments()) {
+            docs->config.currentProfile = profile;
+        }
+        publishShown();
+    }
+    if (dev == conn_.selected && r != nullptr && r->isMouse()) {
+        pages_->switchProfile(profile);
+    }
+    flags.profileFromDevice.store(true);
+    stopPollUnlessBle();
+    flags.fullApply.store(true);
+    StartApplyThread();
+    return 0;
+}
+
+LResult CZPHMainWnd::onDeviceLedMode(const WindowMessage& m, bool& /*handled*/) {
+    const auto dev = static_cast<std::size_t>(m.lParam);
+    const catalogue::DeviceRecord* r = record(dev);
+    DeviceDocuments* docs = selectedDocuments();
+    if (app_.flags().pageChangePending.load() || r == nullptr || !r->isMouse() || docs == nullptr ||
+        (!isConnected(dev) && !app_.link().bleActive())) {
+        return 0;
+    }
+    const int code = static_cast<int>(m.wParam & 0xFF);
+    const auto& map = docs->feature.ledModeMap;
+    const auto it = std::find(map.begin(), map.end(), code);
+    const int mode = it != map.end() ? static_cast<int>(it - map.begin()) : 0;
+    if (!app_.flags().applyBusy.load()) {
+        docs->config.lighting[static_cast<std::size_t>(currentProfile())][0].selectedMode = mode;
+        publishShown();
+    }
+    pages_->selectLightingMode(mode);
+    return 0;
+}
+
+LResult CZPHMainWnd::onDeviceReportRate(const WindowMessage& m, bool& /*handled*/) {
+    const auto dev = static_cast<std::size_t>(m.lParam);
+    const catalogue::DeviceRecord* r = record(dev);
+    DeviceDocuments* docs = selectedDocuments();
+    if (app_.flags().pageChangePending.load() || r == nullptr || !r->isMouse() || docs == nullptr ||
+        !isConnected(dev)) {
+        return 0;
+    }
+    const int index = config::rateIndexFromCode(docs->model, static_cast<int>(m.wParam & 0xFF));
+    if (!app_.flags().applyBusy.load()) {
+        config::ProfileSettings& ps =
+            docs->config.profiles[static_cast<std::size_t>(currentProfile())];
+        (conn_.connectionType == kWired ? ps.usbRateIndex : ps.dongleRateIndex) = index;
+        publishShown();
+    }
+    pages_->selectReportRate(index);
+    return 0;
+}
+
+} // namespace glide::app

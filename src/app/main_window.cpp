@@ -1,0 +1,521 @@
+#include "app/main_window.h"
+
+#include "app/app_messages.h"
+#include "app/application.h"
+#include "app/device_overview.h"
+#include "device/window_messages.h"
+#include "platform/autostart.h"
+#include "toolkit/menu_wnd.h"
+#include "toolkit/option.h"
+#include "ui/app_icon.h"
+#include "ui/colour_template.h"
+#include "ui/popups/popups.h"
+#include "ui/skin.h"
+#include "util/log.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QSocketNotifier>
+#include <QUrl>
+#include <QWidget>
+
+namespace glide::app {
+
+namespace msg = device::msg;
+using toolkit::ControlUI;
+using toolkit::OptionUI;
+using toolkit::TNotifyUI;
+
+namespace {
+
+constexpr QLatin1StringView kClickDevice{"ClickDevice"};
+constexpr QLatin1StringView kClickOption{"ClickOption"};
+
+} // namespace
+
+CZPHMainWnd::CZPHMainWnd(Application& app, QString instanceName, std::unique_ptr<WindowPages> pages)
+    : WindowImplBase(app.toolkit()), app_(app), instanceName_(std::move(instanceName)),
+      pages_(pages ? std::move(pages) : std::make_unique<DeviceOverview>()) {
+    skinFolder_ =
+        ui::skinFolder(ui::readSkinChoice(ui::skinSettingsFile(app_.programFolder())).active);
+}
+
+CZPHMainWnd::~CZPHMainWnd() {
+    hotplugNotifier_.reset();
+    tray_.DeleteTrayIcon();
+    if (msgBox_ != nullptr && msgBoxLink_ && msgBoxLink_->IsOpen()) {
+        msgBox_->Close(0);
+    }
+}
+
+// --- window initialisation and notifications -------------------------------------------------
+
+void CZPHMainWnd::InitWindow() {
+    recreateDpiPopup();
+    SetIcon(ui::appIcon());
+    languageIndex_ = app_.settings().value(settings::SetKey::Language);
+    savedLanguage_ = languageIndex_;
+    fonts_.load(app_.resRoot() / "Language" / "ExFont.json");
+    ApplyLanguage(languageIndex_);
+    showControl("mainwnd_red_point", false);
+}
+
+toolkit::ControlUI* CZPHMainWnd::CreateControl(const QString& className) {
+    if (className.compare(ui::kColourTemplateClass, Qt::CaseInsensitive) == 0) {
+        return new ui::ColourTemplateUI;
+    }
+    return nullptr;
+}
+
+std::optional<QString> CZPHMainWnd::QueryControlText(const QString& id, const QString& type) {
+    if (type != toolkit::kTextQueryText && type != toolkit::kTextQueryToolTip) {
+        return std::nullopt;
+    }
+    return ui::queryControlText(language_, id, textScope());
+}
+
+ui::TextScope CZPHMainWnd::textScope() const {
+    if (macroPageShown()) {
+        return ui::TextScope::MacroPage;
+    }
+    return mousePageOpen_ ? ui::TextScope::MousePage : ui::TextScope::Other;
+}
+
+bool CZPHMainWnd::macroPageShown() const {
+    const auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"));
+    return tab != nullptr && tab->GetCurSel() == 1;
+}
+
+void CZPHMainWnd::Notify(TNotifyUI& msg) {
+    const QString sender = msg.senderName();
+    mousePageOpen_ = true;
+    RouteNotification(msg);
+    if (msg.type == toolkit::notify::WindowInit) {
+        runStartSequence();
+    } else if (msg.type == toolkit::notify::TabSelect && sender == u"tab_main") {
+        app_.toolkit().GetResourceManager().SetTextQueryInterface(this);
+        app_.toolkit().GetResourceManager().ReloadText();
+    } else if (msg.type == toolkit::notify::Click) {
+        handleClick(msg);
+    }
+    WindowImplBase::Notify(msg);
+}
+
+void CZPHMainWnd::RouteNotification(TNotifyUI& msg) {
+    const QString sender = msg.senderName();
+    const auto* mac = toolkit::ControlCast<OptionUI>(control("btn_Mac"));
+    if (mac != nullptr && mac->IsSelected() && sender != u"btn_Mouse_SelProfile" &&
+        sender != u"btn_Mouse_More") {
+        const QString* item = std::any_cast<QString>(&msg.payload);
+        const bool configMenu = msg.type == u"MyMenuClick" && item != nullptr &&
+                                (*item == u"Import" || *item == u"Export" || *item == u"Reset");
+        if (configMenu) {
+            pages_->notifyMouse(msg);
+        } else {
+            pages_->notifyMacro(msg);
+        }
+        return;
+    }
+    if (msg.sender != nullptr || msg.type == u"WM_RecordKey") {
+        pages_->notifyMouse(msg);
+    }
+}
+
+void CZPHMainWnd::raise(const QString& type, toolkit::WParam wParam, toolkit::LParam lParam,
+                        std::any payload) {
+    TNotifyUI n;
+    n.type = type;
+    n.wParam = wParam;
+    n.lParam = lParam;
+    n.payload = std::move(payload);
+    RouteNotification(n);
+}
+
+void CZPHMainWnd::runStartSequence() {
+    const std::weak_ptr<void> alive = AliveToken();
+    pages_->attach(GetPaintManager(), skinFolder_);
+    app_.monitor().StartEventDispatcher();
+    const std::filesystem::path feature = ui::skinSettingsFile(app_.programFolder());
+    keySelLedVisible_ = settings::iniReadInt(feature, "Config", "KeySelLedVis", 1) != 0;
+    hidden_ = app_.commandLine() == u"-silent";
+    app_.devices().scanAll();
+    watchHotplug();
+    SelectPresentDevice(true);
+    OpenDevicePage(kClickDevice, 0);
+    if (app_.wirelessLink().load() == 0 && !conn_.blePending) {
+        startBleConnection();
+    }
+    if (!app_.link().bleActive()) {
+        SendMessage(msg::WM_StateRefresh, 0, 1);
+    }
+    if (alive.expired()) {
+        return;
+    }
+    if (auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"))) {
+        tab->SelectItem(0, false);
+    }
+    if (auto* mouseNav = toolkit::ControlCast<OptionUI>(control("btn_Null"))) {
+        mouseNav->Selected(true, false);
+    }
+    PostMessage(msg::WM_StartupHide);
+    hidden_ = false;
+    showControl("btn_Null", true);
+    app_.startDeviceThreads();
+    const settings::AppSettings& s = app_.settings();
+    const bool logOn = s.value(settings::SetKey::AutomaticallyOpenEn) != 0;
+    const bool startHidden = s.value(settings::SetKey::AutomaticallyHideEn) != 0;
+    if (!s.softName().empty()) {
+        platform::setLogonStart(logOn, startHidden, s.softName(), app_.programFile(),
+                                app_.autostartFolder());
+    }
+    const ui::SkinChoice skins = ui::readSkinChoice(feature);
+    if (auto* change = toolkit::ControlCast<OptionUI>(control("ChangeSkin"))) {
+        change->Selected(ui::skinNameOf(skinFolder_) == skins.second, false);
+    }
+    closeOption_ = s.closeOption();
+    remind_ = s.remind();
+}
+
+// --- clicks ----------------------------------------------------------------------------------
+
+const std::vector<CZPHMainWnd::Click>& CZPHMainWnd::clicks() {
+    static const std::vector<Click> table{
+        {"btn_set", Match::AnyCase, &CZPHMainWnd::onSettingsClick},
+        {"guideButton", Match::Exact, &CZPHMainWnd::onGuideClick},
+        {"MacroShareButton", Match::Exact, &CZPHMainWnd::onMacroShareClick},
+        {"ChangeSkin", Match::Exact, &CZPHMainWnd::onChangeSkinClick},
+        {"btn_close", Match::Exact, &CZPHMainWnd::onCloseClick},
+        {"btn_min", Match::Exact, &CZPHMainWnd::onMinimiseClick},
+        {"btn_display", Match::Contains, &CZPHMainWnd::onDeviceButtonClick},
+        {"btn_Mac", Match::Exact, &CZPHMainWnd::onMacroNavClick},
+        {"btn_Null", Match::Exact, &CZPHMainWnd::onMouseNavClick},
+        {"modal_popwnd_btn", Match::Exact, &CZPHMainWnd::onUpdateClick},
+    };
+    return table;
+}
+
+void CZPHMainWnd::handleClick(TNotifyUI& msg) {
+    const QString sender = msg.senderName();
+    for (const Click& c : clicks()) {
+        const QLatin1StringView name(c.name);
+        const bool hit = c.match == Match::Exact ? sender == name
+                         : c.match == Match::AnyCase
+                             ? sender.compare(name, Qt::CaseInsensitive) == 0
+                             : sender.contains(name);
+        if (hit) {
+            (this->*c.handler)(msg);
+            return;
+        }
+    }
+}
+
+void CZPHMainWnd::onSettingsClick(TNotifyUI& /*msg*/) {
+    // The settings window is not part of this build yet: the button does nothing.
+    util::debugLog("settings: not available\n");
+}
+
+void CZPHMainWnd::openLink(const char* key) {
+    const QString address = QString::fromStdString(app_.settings().linkAddress(key));
+    const QUrl url(address);
+    if (url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")) {
+        QDesktopServices::openUrl(url);
+    }
+}
+
+void CZPHMainWnd::onGuideClick(TNotifyUI& /*msg*/) {
+    openLink("link_guide");
+}
+
+void CZPHMainWnd::onMacroShareClick(TNotifyUI& /*msg*/) {
+    openLink("link_macroshare");
+}
+
+void CZPHMainWnd::onChangeSkinClick(TNotifyUI& /*msg*/) {
+    SwitchSkin();
+}
+
+void CZPHMainWnd::onCloseClick(TNotifyUI& /*msg*/) {
+    if (app_.flags().keysOnly.load()) {
+        return;
+    }
+    closeMessageBox();
+    if (remind_ != 0) {
+        closeWnd_.reset();
+        showControl("tranWnd_setting", true);
+        closeWnd_ = std::make_unique<ui::CCloseWnd>(app_.toolkit(), closeOption_, remind_);
+        if (!closeWnd_->Create(this, QStringLiteral("CloseWnd"), toolkit::WS_POPUP,
+                               toolkit::WS_EX_TOOLWINDOW)) {
+            closeWnd_.reset();
+            showControl("tranWnd_setting", false);
+            return;
+        }
+        closeWnd_->CenterWindow();
+        closeWnd_->ShowModal();
+    } else if (closeOption_ != 0) {
+        ExitApplication();
+    } else {
+        HideToTray();
+    }
+}
+
+void CZPHMainWnd::onMinimiseClick(TNotifyUI& /*msg*/) {
+    if (app_.flags().keysOnly.load()) {
+        return;
+    }
+    closeMessageBox();
+    conn_.rememberedRect = GetWindowRect();
+    SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_MINIMIZE);
+}
+
+void CZPHMainWnd::onDeviceButtonClick(TNotifyUI& msg) {
+    const auto index = static_cast<std::size_t>(msg.sender != nullptr ? msg.sender->GetTag() : 0);
+    catalogue::DeviceRecord* r = record(index);
+    if (r == nullptr) {
+        return;
+    }
+    if (r->isMouse()) {
+        if (auto* nav = toolkit::ControlCast<OptionUI>(control("btn_Null"))) {
+            nav->SetVisible(true);
+            nav->Selected(true, false);
+            nav->SetText(QString::fromStdString(r->matchedName));
+        }
+    }
+    conn_.selected = index;
+    app_.link().setWriteHandle(r->writeHandle.get());
+    OpenDevicePage(kClickDevice, index);
+}
+
+void CZPHMainWnd::onMacroNavClick(TNotifyUI& /*msg*/) {
+    if (mousePageOpen_) {
+        pages_->leave();
+    }
+    if (auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"))) {
+        tab->SelectItem(1);
+    }
+    mousePageOpen_ = false;
+    macroPageVisited_ = true;
+}
+
+void CZPHMainWnd::onMouseNavClick(TNotifyUI& /*msg*/) {
+    mousePageOpen_ = true;
+    if (auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"))) {
+        tab->SelectItem(0);
+    }
+    if (catalogue::DeviceRecord* r = record(conn_.selected)) {
+        app_.link().setWriteHandle(r->writeHandle.get());
+    }
+    OpenDevicePage(kClickOption, conn_.selected);
+}
+
+void CZPHMainWnd::onUpdateClick(TNotifyUI& /*msg*/) {
+    // The version window is not part of this build yet.
+    util::debugLog("update: not available\n");
+}
+
+// --- close, tray and exit ---------------------------------------------------------------------
+
+void CZPHMainWnd::saveDocuments() {
+    DeviceDocuments* docs = conn_.openFolder ? selectedDocuments() : nullptr;
+    if (docs == nullptr || app_.flags().applyBusy.load()) {
+        return; // a running apply saves the document itself when it ends
+    }
+    const macros::SaveOutcome saved = docs->config.save(config::mouseConfigFile(docs->folder));
+    if (!saved.saved) {
+        util::debugLog("MouseConfig.json was not saved: %s\n", saved.error.c_str());
+    }
+    for (int p = 0; p < catalogue::kProfileSignatures; ++p) {
+        catalogue::writeSignature(docs->folder, p,
+                                  docs->feature.signatures[static_cast<std::size_t>(p)]);
+    }
+}
+
+void CZPHMainWnd::HideToTray() {
+    saveDocuments();
+    hidden_ = true;
+    if (toolkit::TrayIcon::IsSystemTrayAvailable()) {
+        ShowWindow(false);
+    } else {
+        SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_MINIMIZE);
+    }
+}
+
+void CZPHMainWnd::RestoreFromTray(bool doubleClick) {
+    hidden_ = false;
+    if (app_.link().bleActive()) {
+        SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_RESTORE);
+        return;
+    }
+    SelectPresentDevice(doubleClick);
+    RefreshConnectionView(false);
+    SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_RESTORE);
+    bringToFront();
+    if (ui::CMsgWnd* box = messageBox()) {
+        box->BringToTop();
+    }
+    const ControlUI* overlay = control("tranWnd");
+    if (overlay != nullptr && overlay->IsVisible()) {
+        if (toolkit::WindowWnd* progress =
+                app_.toolkit().FindWindow({}, QStringLiteral("popApplyProgress"))) {
+            progress->SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_RESTORE);
+        }
+        showControl("ring", true);
+        showControl("text_apply", true);
+    }
+}
+
+void CZPHMainWnd::RestoreInstance() {
+    hidden_ = false;
+    SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_RESTORE);
+    bringToFront();
+}
+
+void CZPHMainWnd::FinishExit() {
+    if (exitDone_) {
+        return;
+    }
+    exitDone_ = true;
+    saveDocuments();
+    tray_.DeleteTrayIcon();
+    fonts_.removeAll();
+}
+
+void CZPHMainWnd::ExitApplication() {
+    FinishExit();
+    app_.toolkit().PostQuitMessage(0);
+}
+
+// --- language and skins -----------------------------------------------------------------------
+
+void CZPHMainWnd::ApplyLanguage(int index) {
+    language_ = ui::LanguageTables::load(app_.programFolder() / ui::languageFile(index));
+    pages_->setTexts(language_);
+    SetWindowText(language_.windowName);
+    if (ControlUI* title = control("lab_title");
+        title != nullptr && !language_.windowName.isEmpty()) {
+        title->SetText(language_.windowName);
+    }
+    tray_.DeleteTrayIcon();
+    tray_.CreateTrayIcon(*this, ui::appIcon(), language_.windowName);
+    languageIndex_ = index;
+    auto& resources = app_.toolkit().GetResourceManager();
+    resources.SetTextQueryInterface(this);
+    resources.ReloadText();
+    ui::applyControlWidths(GetPaintManager(), language_.controls);
+    for (const char* name : {"HLayout_Edit_Time", "bindkey_num_layout"}) {
+        if (ControlUI* c = control(name)) {
+            const QRect pos = c->GetPos();
+            c->SetFloat(true);
+            c->SetPos(pos);
+        }
+    }
+    ui::setFontFace(GetPaintManager(), language_.fontName);
+}
+
+void CZPHMainWnd::SwitchSkin() {
+    const std::filesystem::path file = ui::skinSettingsFile(app_.programFolder());
+    ui::SkinChoice choice = ui::readSkinChoice(file);
+    choice.active = ui::skinNameOf(skinFolder_);
+    const QString next = ui::nextSkin(choice);
+    if (!ui::isPlainSkinName(next) ||
+        !std::filesystem::is_directory(app_.programFolder() / next.toStdString())) {
+        util::debugLog("skin switch: no skin folder \"%s\"\n", next.toUtf8().constData());
+        return;
+    }
+    pages_->setSwitchingSkins(true);
+    app_.shown().setSwitchingSkins(true);
+    skinFolder_ = ui::skinFolder(next);
+    app_.toolkit().SetResourcePath(
+        QString::fromStdString((app_.programFolder() / next.toStdString()).string()));
+    ui::writeActiveSkin(file, next);
+    if (!ReloadSkinFile()) {
+        util::debugLog("skin switch: %s\n", GetSkinError().toUtf8().constData());
+    }
+    GetPaintManager().ReloadSkin();
+    recreateDpiPopup();
+    pages_->attach(GetPaintManager(), skinFolder_);
+    OpenDevicePage(kClickDevice, 0);
+    pages_->refresh();
+    ApplyLanguage(languageIndex_);
+    // What the new controls show of the device and the pages.
+    if (auto* change = toolkit::ControlCast<OptionUI>(control("ChangeSkin"))) {
+        change->Selected(next == choice.second, false);
+    }
+    if (auto* mouseNav = toolkit::ControlCast<OptionUI>(control("btn_Null"))) {
+        mouseNav->Selected(!macroPageShown(), false);
+    }
+    if (conn_.batteryLevel >= 0) {
+        showBattery(conn_.batteryLevel, conn_.batteryLowLimit);
+    }
+    showControl("in_charge", app_.wirelessLink().load() != 0 && conn_.charging != 0);
+    showControl("btn_Mac", !app_.link().bleActive());
+    setConnectionIcon();
+    showControl("mainwnd_red_point", false);
+    pages_->setSwitchingSkins(false);
+    app_.shown().setSwitchingSkins(false);
+}
+
+// --- helpers ----------------------------------------------------------------------------------
+
+void CZPHMainWnd::recreateDpiPopup() {
+    if (popPush_) {
+        popPush_->Close(0);
+        popPush_.reset();
+    }
+    popPush_ = std::make_unique<ui::CPopPush>(app_.toolkit());
+    if (!popPush_->Create(this, QString(), toolkit::WS_POPUP, toolkit::WS_EX_TOOLWINDOW)) {
+        util::debugLog("the DPI popup cannot be built: %s\n",
+                       popPush_->GetSkinError().toUtf8().constData());
+        popPush_.reset();
+    }
+}
+
+ui::CMsgWnd* CZPHMainWnd::messageBox() const {
+    return msgBox_ != nullptr && msgBoxLink_ && msgBoxLink_->IsOpen() ? msgBox_ : nullptr;
+}
+
+void CZPHMainWnd::closeMessageBox() {
+    if (ui::CMsgWnd* box = messageBox()) {
+        box->Close(0);
+    }
+    msgBox_ = nullptr;
+    msgBoxLink_.reset();
+}
+
+void CZPHMainWnd::openMessageBox(ui::CMsgWnd* box) {
+    msgBox_ = box;
+    msgBoxLink_ = box != nullptr ? box->GetHWND() : nullptr;
+}
+
+void CZPHMainWnd::showApplyProgress(bool show, int style) {
+    if (show) {
+        applyProgressStyle_ = style;
+        showControl("gif_vertical", true);
+        showControl("apply_progress", style == 0);
+        showControl("ring", style != 0);
+        showControl("text_apply", style != 0);
+    } else {
+        for (const char* name : {"gif_vertical", "apply_progress", "ring", "text_apply"}) {
+            showControl(name, false);
+        }
+    }
+}
+
+ControlUI* CZPHMainWnd::control(const char* name) const {
+    return const_cast<CZPHMainWnd*>(this)->GetPaintManager().FindControl(QLatin1String(name));
+}
+
+void CZPHMainWnd::showControl(const char* name, bool visible) {
+    if (ControlUI* c = control(name)) {
+        c->SetVisible(visible);
+    }
+}
+
+void CZPHMainWnd::bringToFront() {
+    BringToTop();
+}
+
+QString CZPHMainWnd::mouseText(const char* key) const {
+    return language_.mouse.text(QLatin1String(key));
+}
+
+} // namespace glide::app

@@ -1,0 +1,278 @@
+// CZPHMainWnd, Glide's only top-level window: the device page with its connection and battery,
+// the page frame of the mouse and macro pages, the tray icon and its menu, the popups, the
+// close request and the exit sequence, the language and the skin switch. Every other thread
+// and every popup reaches it by window message (device/window_messages.h, app_messages.h);
+// the messages are handled through one table. Its device-side operations (which connection
+// is used, the state refresh, device arrival and removal, Bluetooth LE events, the DPI popup)
+// live in connection_view.cpp, device_changes.cpp and bluetooth_view.cpp. UI thread only.
+#pragma once
+
+#include "app/window_pages.h"
+#include "toolkit/tray_icon.h"
+#include "toolkit/window_impl_base.h"
+#include "ui/fonts.h"
+#include "ui/language.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QRect>
+
+class QSocketNotifier;
+
+namespace glide::catalogue {
+struct DeviceRecord;
+} // namespace glide::catalogue
+
+namespace glide::ui {
+class CCloseWnd;
+class CMsgWnd;
+class CPopPush;
+enum class MsgTextVariant;
+} // namespace glide::ui
+
+namespace glide::app {
+
+class Application;
+struct DeviceDocuments;
+
+// WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU.
+inline constexpr std::uint32_t kMainWindowStyle = 0x96C80000;
+inline constexpr QRect kMainWindowRect{0, 0, 990, 690};
+
+// Connection types.
+inline constexpr int kWired = 1;
+inline constexpr int kWireless = 2;
+// Indices of the scanned list the window chooses between.
+inline constexpr std::size_t kWiredEntry = 0;
+inline constexpr std::size_t kWirelessEntry = 1;
+
+// The window's view of the connection (the process-wide flags live in the device link and
+// the application).
+struct ConnectionState {
+    int connectionType = kWireless;
+    std::size_t selected = kWiredEntry;
+    int presentCount = 0;
+    bool blePending = false;   // a Bluetooth connection attempt is under way
+    int bleRetries = 0;        // failures since the failure message was last shown
+    int lastWirelessLink = -1; // -1 until the first state refresh
+    int charging = 0;
+    int sensorCode = 0;
+    bool pollRunning = false;
+    std::optional<QRect> rememberedRect;
+    std::optional<std::string> openFolder; // the folder of the open device page
+    bool firstOpening = true;
+    bool centred = false;
+    int batteryLevel = -1; // shown level (-1 before the first answer)
+    int batteryLowLimit = 25;
+};
+
+class CZPHMainWnd final : public toolkit::WindowImplBase {
+public:
+    // `pages` are the mouse and macro pages (DeviceOverview when null).
+    CZPHMainWnd(Application& app, QString instanceName, std::unique_ptr<WindowPages> pages = {});
+    ~CZPHMainWnd() override;
+
+    [[nodiscard]] QString GetWindowClassName() const override { return instanceName_; }
+    [[nodiscard]] QString GetSkinFile() const override { return QStringLiteral("MainWnd.xml"); }
+    void InitWindow() override;
+    void Notify(toolkit::TNotifyUI& msg) override;
+    toolkit::LResult HandleCustomMessage(const toolkit::WindowMessage& msg, bool& handled) override;
+    toolkit::ControlUI* CreateControl(const QString& className) override;
+    std::optional<QString> QueryControlText(const QString& id, const QString& type) override;
+
+    // The exit sequence: saves the device's documents, removes the tray icon and the private
+    // fonts, and ends the message loop.
+    void ExitApplication();
+    // The same without ending the loop, once: for a loop that ended otherwise.
+    void FinishExit();
+    // Saves the documents, sets the hidden flag and hides the window (minimises it where the
+    // desktop has no tray).
+    void HideToTray();
+    // Back from the tray (double click: quiet device selection) or from a second start.
+    void RestoreFromTray(bool doubleClick);
+    void RestoreInstance();
+
+    // Connection view.
+    void SelectPresentDevice(bool quiet);
+    void RefreshConnectionView(bool restartRead);
+    void OpenDevicePage(const QString& reason, std::size_t index);
+    void RouteNotification(toolkit::TNotifyUI& msg);
+    // Starts the apply thread for the selected device unless one runs or none is present.
+    bool StartApplyThread();
+
+    void ApplyLanguage(int index);
+    void SwitchSkin();
+    // Delivers pending hotplug events of the backend (also driven by its descriptor).
+    void PollHotplug();
+
+    // State, for the application and tests.
+    [[nodiscard]] const ConnectionState& connection() const { return conn_; }
+    [[nodiscard]] bool isHidden() const { return hidden_; }
+    [[nodiscard]] int closeOption() const { return closeOption_; }
+    [[nodiscard]] int remind() const { return remind_; }
+    [[nodiscard]] int languageIndex() const { return languageIndex_; }
+    [[nodiscard]] const ui::LanguageTables& language() const { return language_; }
+    [[nodiscard]] const QString& skinFolder() const { return skinFolder_; }
+    [[nodiscard]] ui::CPopPush* dpiPopup() const { return popPush_.get(); }
+    // The open non-modal message box (the no-device box), or nullptr.
+    [[nodiscard]] ui::CMsgWnd* messageBox() const;
+    [[nodiscard]] toolkit::TrayIcon& trayIcon() { return tray_; }
+
+private:
+    using Handler = toolkit::LResult (CZPHMainWnd::*)(const toolkit::WindowMessage&, bool&);
+    struct Route {
+        toolkit::MessageId id;
+        Handler handler;
+    };
+    enum class Match { Exact, AnyCase, Contains };
+    struct Click {
+        const char* name;
+        Match match;
+        void (CZPHMainWnd::*handler)(toolkit::TNotifyUI&);
+    };
+    static const std::vector<Route>& routes();
+    static const std::vector<Click>& clicks();
+
+    // Start sequence ("windowinit") and clicks.
+    void runStartSequence();
+    void handleClick(toolkit::TNotifyUI& msg);
+    void onSettingsClick(toolkit::TNotifyUI& msg);
+    void onGuideClick(toolkit::TNotifyUI& msg);
+    void onMacroShareClick(toolkit::TNotifyUI& msg);
+    void onChangeSkinClick(toolkit::TNotifyUI& msg);
+    void onCloseClick(toolkit::TNotifyUI& msg);
+    void onMinimiseClick(toolkit::TNotifyUI& msg);
+    void onDeviceButtonClick(toolkit::TNotifyUI& msg);
+    void onMacroNavClick(toolkit::TNotifyUI& msg);
+    void onMouseNavClick(toolkit::TNotifyUI& msg);
+    void onUpdateClick(toolkit::TNotifyUI& msg);
+    void openLink(const char* key);
+    // Raises a notification of the window's own (`type`) through RouteNotification.
+    void raise(const QString& type, toolkit::WParam wParam = 0, toolkit::LParam lParam = 0,
+               std::any payload = {});
+
+    // Custom messages (main_window_messages.cpp).
+    toolkit::LResult onTrayIcon(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onMenuClick(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onPopColorOk(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onRaiseAndReload(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onPopSetValue(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onRecordTabKey(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onDeviceDpiLevel(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onDeviceProfile(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onDeviceConfig(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onStartUpdate(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onLanguageSelected(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onDeviceLedMode(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onDeviceReportRate(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onStartupHide(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onMaxDataWarn(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onMacroRefresh(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onApplyRequest(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onStateRefresh(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onApplyAll(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onSettingClosed(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onShowOverlay(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onNoDeviceBoxClose(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onApplyProgress(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onOptionMessage(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onViewRefresh(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onBleEvent(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onRecordKey(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onDeviceDpiValue(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onCloseWndDone(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onCloseConfig(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onCloseAction(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onDownloadMacros(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onApplyIndicator(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onPollRestart(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onLinkLost(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onApplySelect(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onRestoreInstance(const toolkit::WindowMessage& m, bool& handled);
+    // Standard messages with handling of their own.
+    toolkit::LResult onMove(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onActivate(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onKey(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onSysCommand(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onTimer(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onMouseWheel(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onClose(const toolkit::WindowMessage& m, bool& handled);
+
+    // Connection view (connection_view.cpp).
+    void refreshState(bool connectionChanged, bool configChanged);
+    void showBattery(int level, int lowLimit);
+    void setConnectionIcon();
+    void showNoDeviceBox();
+    void showDpiPopup(std::size_t device, int index);
+    void publishShown();
+    [[nodiscard]] bool isConnected(std::size_t device) const;
+    [[nodiscard]] catalogue::DeviceRecord* record(std::size_t index) const;
+    [[nodiscard]] DeviceDocuments* selectedDocuments() const;
+    [[nodiscard]] int currentProfile() const;
+    void startPollTimer();
+    void stopPollTimer();
+    void stopPollUnlessBle();
+
+    // Device arrival and removal (device_changes.cpp).
+    void watchHotplug();
+    void onHotplug(bool arrival, const std::string& path, std::uint16_t vendorId,
+                   std::uint16_t productId);
+    void finishDeviceChanges();
+
+    // Bluetooth LE (bluetooth_view.cpp).
+    void startBleConnection();
+    void handleBleEvent(std::uint32_t code, const QString& text);
+    void showBleFailure();
+
+    // Popups and view helpers.
+    void recreateDpiPopup();
+    void closeMessageBox();
+    void openMessageBox(ui::CMsgWnd* box);
+    void showApplyProgress(bool show, int style);
+    void showControl(const char* name, bool visible);
+    [[nodiscard]] toolkit::ControlUI* control(const char* name) const;
+    void saveDocuments();
+    void bringToFront();
+    [[nodiscard]] ui::TextScope textScope() const;
+    [[nodiscard]] bool macroPageShown() const;
+    [[nodiscard]] QString mouseText(const char* key) const;
+
+    Application& app_;
+    QString instanceName_;
+    std::unique_ptr<WindowPages> pages_;
+    ConnectionState conn_;
+    ui::LanguageTables language_;
+    int languageIndex_ = 0;
+    int savedLanguage_ = 0;
+    ui::PrivateFonts fonts_;
+    toolkit::TrayIcon tray_;
+    QString skinFolder_;
+    bool hidden_ = false;
+    int closeOption_ = 0;
+    int remind_ = 1;
+    bool keySelLedVisible_ = true;
+    bool mousePageOpen_ = false;
+    bool macroPageVisited_ = false;
+    bool macroTimeEdited_ = false;
+    bool exitDone_ = false;
+    int applyProgressStyle_ = 0;
+    std::unique_ptr<ui::CPopPush> popPush_;
+    std::unique_ptr<ui::CCloseWnd> closeWnd_;
+    ui::CMsgWnd* msgBox_ = nullptr;
+    toolkit::WindowHandle msgBoxLink_; // open while msgBox_ lives
+    toolkit::WindowHandle trayMenu_;   // the last tray menu, while it is open
+    std::unique_ptr<QSocketNotifier> hotplugNotifier_;
+    std::vector<bool> pendingChanges_; // device changes waiting for their delay (true: arrival)
+    struct DeferredArrival {
+        std::string path;
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+    };
+    std::vector<DeferredArrival> deferredArrivals_; // arrivals while an apply ran
+};
+
+} // namespace glide::app

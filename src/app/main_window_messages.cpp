@@ -1,0 +1,518 @@
+// The main window's messages: one table from message number to handler, and the handlers of
+// the messages that are not the connection view's.
+#include "app/app_messages.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "device/window_messages.h"
+#include "toolkit/input_messages.h"
+#include "toolkit/menu_wnd.h"
+#include "toolkit/option.h"
+#include "ui/popups/popups.h"
+#include "util/log.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+
+namespace glide::app {
+
+namespace msg = device::msg;
+using toolkit::LResult;
+using toolkit::TNotifyUI;
+using toolkit::WindowMessage;
+
+namespace {
+
+// The option messages: the advanced item they mark dirty (none for the power-saving switch)
+// and the write group of the apply request they send.
+struct OptionRoute {
+    toolkit::MessageId id;
+    std::optional<config::DirtyItem> dirty;
+    int kind;
+};
+const OptionRoute kOptionRoutes[] = {
+    {msg::WM_SetSavePower, std::nullopt, 9},
+    {msg::WM_SetSleepTime, config::DirtyItem::SleepTime, 2},
+    {msg::WM_SetRippleCtrl, config::DirtyItem::MotionOptions, 2},
+    {msg::WM_SetLodHeight, config::DirtyItem::LiftOff, 2},
+    {msg::WM_SetPdTime, config::DirtyItem::PdTime, 2},
+    {msg::WM_SetMoveWake, config::DirtyItem::MoveWake, 10},
+    {msg::WM_SetShortPress, config::DirtyItem::ShortPress, 10},
+    {msg::WM_SetDpiAdjust, config::DirtyItem::DpiAdjust, 10},
+    {msg::WM_SetAcpan, config::DirtyItem::Acpan, 10},
+    {msg::WM_SetFastWheel, config::DirtyItem::FastWheel, 10},
+};
+
+// How far above the cursor the tray menu opens.
+constexpr int kTrayMenuLift = 85;
+constexpr toolkit::WParam kKeyEnter = 13;
+constexpr toolkit::WParam kKeySpace = 32;
+
+} // namespace
+
+const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
+    static const std::vector<Route> table = [] {
+        std::vector<Route> t{
+            {msg::WM_TrayIcon, &CZPHMainWnd::onTrayIcon},
+            {msg::WM_MenuClick, &CZPHMainWnd::onMenuClick},
+            {msg::WM_PopColorOk, &CZPHMainWnd::onPopColorOk},
+            {msg::WM_MacSetClose, &CZPHMainWnd::onRaiseAndReload},
+            {msg::WM_PopSetValue, &CZPHMainWnd::onPopSetValue},
+            {msg::WM_RecordTabKey, &CZPHMainWnd::onRecordTabKey},
+            {msg::WM_DeviceDpiLevel, &CZPHMainWnd::onDeviceDpiLevel},
+            {msg::WM_DeviceProfile, &CZPHMainWnd::onDeviceProfile},
+            {msg::WM_DeviceConfig, &CZPHMainWnd::onDeviceConfig},
+            {msg::WM_MacSetCancel, &CZPHMainWnd::onRaiseAndReload},
+            {msg::WM_StartUpdate, &CZPHMainWnd::onStartUpdate},
+            {msg::WM_LanguageSelected, &CZPHMainWnd::onLanguageSelected},
+            {msg::WM_DeviceLedMode, &CZPHMainWnd::onDeviceLedMode},
+            {msg::WM_DeviceReportRate, &CZPHMainWnd::onDeviceReportRate},
+            {msg::WM_StartupHide, &CZPHMainWnd::onStartupHide},
+            {msg::WM_MaxDataWarn, &CZPHMainWnd::onMaxDataWarn},
+            {msg::WM_MacroRefresh, &CZPHMainWnd::onMacroRefresh},
+            {msg::WM_ApplyRequest, &CZPHMainWnd::onApplyRequest},
+            {msg::WM_StateRefresh, &CZPHMainWnd::onStateRefresh},
+            {msg::WM_ApplyAll, &CZPHMainWnd::onApplyAll},
+            {msg::WM_SettingClosed, &CZPHMainWnd::onSettingClosed},
+            {msg::WM_ShowOverlay, &CZPHMainWnd::onShowOverlay},
+            {msg::WM_NoDeviceBoxClose, &CZPHMainWnd::onNoDeviceBoxClose},
+            {msg::WM_ApplyProgress, &CZPHMainWnd::onApplyProgress},
+            {msg::WM_ViewRefresh, &CZPHMainWnd::onViewRefresh},
+            {msg::WM_BleEvent, &CZPHMainWnd::onBleEvent},
+            {msg::WM_RecordKey, &CZPHMainWnd::onRecordKey},
+            {msg::WM_DeviceDpiValue, &CZPHMainWnd::onDeviceDpiValue},
+            {msg::WM_CloseWndDone, &CZPHMainWnd::onCloseWndDone},
+            {msg::WM_CloseConfig, &CZPHMainWnd::onCloseConfig},
+            {msg::WM_CloseAction, &CZPHMainWnd::onCloseAction},
+            {msg::WM_DownloadMacros, &CZPHMainWnd::onDownloadMacros},
+            {WM_ApplyIndicator, &CZPHMainWnd::onApplyIndicator},
+            {WM_PollRestart, &CZPHMainWnd::onPollRestart},
+            {WM_LinkLost, &CZPHMainWnd::onLinkLost},
+            {WM_ApplySelect, &CZPHMainWnd::onApplySelect},
+            {WM_RestoreInstance, &CZPHMainWnd::onRestoreInstance},
+            {toolkit::WM_MOVE, &CZPHMainWnd::onMove},
+            {toolkit::WM_ACTIVATE, &CZPHMainWnd::onActivate},
+            {toolkit::WM_KEYDOWN, &CZPHMainWnd::onKey},
+            {toolkit::WM_KEYUP, &CZPHMainWnd::onKey},
+            {toolkit::WM_SYSKEYDOWN, &CZPHMainWnd::onKey},
+            {toolkit::WM_SYSKEYUP, &CZPHMainWnd::onKey},
+            {toolkit::WM_SYSCOMMAND, &CZPHMainWnd::onSysCommand},
+            {toolkit::WM_TIMER, &CZPHMainWnd::onTimer},
+            {toolkit::WM_MOUSEWHEEL, &CZPHMainWnd::onMouseWheel},
+            {toolkit::WM_CLOSE, &CZPHMainWnd::onClose},
+        };
+        for (const OptionRoute& o : kOptionRoutes) {
+            t.push_back({o.id, &CZPHMainWnd::onOptionMessage});
+        }
+        return t;
+    }();
+    return table;
+}
+
+LResult CZPHMainWnd::HandleCustomMessage(const WindowMessage& m, bool& handled) {
+    handled = false;
+    for (const Route& r : routes()) {
+        if (r.id == m.id) {
+            return (this->*r.handler)(m, handled);
+        }
+    }
+    return 0;
+}
+
+// --- tray and menus ---------------------------------------------------------------------------
+
+LResult CZPHMainWnd::onTrayIcon(const WindowMessage& m, bool& /*handled*/) {
+    if (m.lParam == toolkit::WM_RBUTTONUP) {
+        if (trayMenu_ && trayMenu_->IsOpen()) {
+            toolkit::PostMessage(trayMenu_, toolkit::WM_CLOSE);
+        }
+        const QPoint at = QCursor::pos() - QPoint(0, kTrayMenuLift);
+        toolkit::MenuWnd* menu =
+            toolkit::MenuWnd::CreateMenu(app_.toolkit(), this, QStringLiteral("tray_menu.xml"), at);
+        trayMenu_ = menu != nullptr ? menu->GetHWND() : nullptr;
+    } else if (m.lParam == toolkit::WM_LBUTTONDBLCLK) {
+        RestoreFromTray(true);
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onMenuClick(const WindowMessage& m, bool& handled) {
+    handled = true;
+    const QString item = m.text() != nullptr ? *m.text() : QString();
+    if (item == u"exit") {
+        ExitApplication();
+    } else if (item == u"show") {
+        RestoreFromTray(false);
+    } else if (item == u"guide") {
+        openLink("link_guide");
+    } else {
+        TNotifyUI n;
+        n.type = QStringLiteral("MyMenuClick");
+        n.wParam = m.wParam;
+        n.lParam = m.lParam;
+        n.payload = item;
+        const catalogue::DeviceRecord* r = record(conn_.selected);
+        const int type = r != nullptr ? r->entry.devType : 0;
+        static const char* const kSenders[] = {"MouseDevice", "KBDevice", "PadDevice"};
+        if (type >= 1 && type <= 3) {
+            n.sender = control(kSenders[type - 1]);
+        }
+        RouteNotification(n);
+    }
+    return 0;
+}
+
+// --- notifications raised for the pages -------------------------------------------------------
+
+LResult CZPHMainWnd::onPopColorOk(const WindowMessage& m, bool& handled) {
+    handled = true;
+    if (m.wParam == 1) {
+        TNotifyUI n;
+        n.type = QStringLiteral("popcolor_ok");
+        n.wParam = m.wParam;
+        n.lParam = m.lParam;
+        pages_->notifyMouse(n);
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onRaiseAndReload(const WindowMessage& m, bool& /*handled*/) {
+    raise(m.id == msg::WM_MacSetClose ? QStringLiteral("macsetclose")
+                                      : QStringLiteral("macsetcancel"),
+          m.wParam, m.lParam, m.payload);
+    app_.toolkit().GetResourceManager().ReloadText();
+    return 0;
+}
+
+LResult CZPHMainWnd::onPopSetValue(const WindowMessage& m, bool& handled) {
+    handled = true;
+    if (m.wParam == 1) {
+        TNotifyUI n;
+        n.type = QStringLiteral("PopSetValue");
+        n.wParam = m.wParam;
+        n.lParam = m.lParam;
+        pages_->notifyMouse(n);
+    }
+    app_.toolkit().GetResourceManager().ReloadText();
+    return 0;
+}
+
+LResult CZPHMainWnd::onRecordTabKey(const WindowMessage& m, bool& handled) {
+    handled = true;
+    TNotifyUI n;
+    n.type = QStringLiteral("Recording_KeyDown");
+    n.wParam = 9; // Tab
+    n.lParam = m.lParam;
+    pages_->notifyMacro(n);
+    return 0;
+}
+
+LResult CZPHMainWnd::onRecordKey(const WindowMessage& m, bool& /*handled*/) {
+    raise(QStringLiteral("WM_RecordKey"), m.wParam, m.lParam, m.payload);
+    return 0;
+}
+
+LResult CZPHMainWnd::onMacroRefresh(const WindowMessage& /*m*/, bool& /*handled*/) {
+    // The apply thread reads the library while it runs: reload only when it is idle.
+    if (!app_.flags().applyBusy.load()) {
+        app_.macros().Load();
+    }
+    raise(QStringLiteral("macrorefresh"));
+    return 0;
+}
+
+// --- apply requests ---------------------------------------------------------------------------
+
+LResult CZPHMainWnd::onApplyRequest(const WindowMessage& m, bool& /*handled*/) {
+    config::ApplyFlags& f = app_.flags();
+    if (f.applyBusy.load() || conn_.presentCount == 0) {
+        return 0; // dropped, not queued
+    }
+    f.requestKind.store(static_cast<int>(m.wParam & 0x7F));
+    f.currentProfile.store(static_cast<int>(m.lParam));
+    stopPollUnlessBle();
+    f.fullApply.store((m.wParam & config::kFullApplyBit) != 0);
+    StartApplyThread();
+    return 0;
+}
+
+LResult CZPHMainWnd::onOptionMessage(const WindowMessage& m, bool& /*handled*/) {
+    config::ApplyFlags& f = app_.flags();
+    if (f.applyBusy.load() || f.profileSelected.load()) {
+        return 0;
+    }
+    for (const OptionRoute& o : kOptionRoutes) {
+        if (o.id == m.id) {
+            if (o.dirty) {
+                f.markDirty(*o.dirty);
+            }
+            SendMessage(msg::WM_ApplyRequest, static_cast<toolkit::WParam>(o.kind),
+                        f.currentProfile.load());
+        }
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onApplyAll(const WindowMessage& /*m*/, bool& /*handled*/) {
+    applyProgressStyle_ = 1;
+    stopPollUnlessBle();
+    app_.flags().fullApply.store(true);
+    StartApplyThread();
+    macroPageVisited_ = false;
+    macroTimeEdited_ = false;
+    return 0;
+}
+
+LResult CZPHMainWnd::onDownloadMacros(const WindowMessage& m, bool& handled) {
+    app_.flags().keysOnly.store(true);
+    raise(QStringLiteral("macronames"));
+    return onApplyAll(m, handled);
+}
+
+LResult CZPHMainWnd::onApplyProgress(const WindowMessage& m, bool& /*handled*/) {
+    showApplyProgress(m.wParam != 0, static_cast<int>(m.lParam));
+    return 0;
+}
+
+LResult CZPHMainWnd::onApplyIndicator(const WindowMessage& m, bool& handled) {
+    handled = true;
+    if (m.wParam == 0) {
+        for (const char* name :
+             {"gif_vertical", "apply_progress", "ring", "text_apply", "tranWnd"}) {
+            showControl(name, false);
+        }
+        publishShown();
+        pages_->refresh();
+        return 0;
+    }
+    if (m.lParam == 0) { // the full form: the overlay with the ring
+        showControl("gif_vertical", true);
+        showControl("apply_progress", false);
+        showControl("tranWnd_setting", false);
+        showControl("tranWnd", true);
+        showControl("ring", true);
+        showControl("text_apply", true);
+    } else {
+        showControl("gif_vertical", true);
+        showControl("apply_progress", true);
+        showControl("ring", false);
+        showControl("text_apply", false);
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onPollRestart(const WindowMessage& /*m*/, bool& handled) {
+    handled = true;
+    if (!app_.link().bleActive() && conn_.presentCount > 0) {
+        startPollTimer();
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onApplySelect(const WindowMessage& m, bool& handled) {
+    handled = true;
+    const int value = static_cast<int>(m.lParam);
+    switch (static_cast<ApplySelectKind>(m.wParam)) {
+    case ApplySelectKind::LightingMode:
+        pages_->selectLightingMode(value);
+        break;
+    case ApplySelectKind::DpiLevel:
+        pages_->selectDpiLevel(value);
+        break;
+    case ApplySelectKind::ReportRate:
+        pages_->selectReportRate(value);
+        break;
+    }
+    return 0;
+}
+
+// --- overlays, settings, close popup ----------------------------------------------------------
+
+LResult CZPHMainWnd::onStartUpdate(const WindowMessage& /*m*/, bool& /*handled*/) {
+    util::debugLog("update: not available\n");
+    return 0;
+}
+
+LResult CZPHMainWnd::onSettingClosed(const WindowMessage& /*m*/, bool& /*handled*/) {
+    if (toolkit::WindowWnd* setting = app_.toolkit().FindWindow({}, QStringLiteral("setting"))) {
+        setting->Close(0);
+    }
+    bringToFront();
+    showControl("tranWnd_setting", false);
+    PostMessage(msg::WM_ViewRefresh);
+    app_.toolkit().GetResourceManager().ReloadText();
+    return 0;
+}
+
+LResult CZPHMainWnd::onShowOverlay(const WindowMessage& m, bool& /*handled*/) {
+    if (m.wParam == 1) {
+        showControl("tranWnd_setting", false);
+        showControl("tranWnd", true);
+    } else {
+        showControl("tranWnd", false);
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onNoDeviceBoxClose(const WindowMessage& /*m*/, bool& /*handled*/) {
+    closeMessageBox();
+    HideToTray();
+    return 0;
+}
+
+LResult CZPHMainWnd::onCloseWndDone(const WindowMessage& /*m*/, bool& /*handled*/) {
+    showControl("tranWnd_setting", false);
+    closeWnd_.reset();
+    return 0;
+}
+
+LResult CZPHMainWnd::onCloseConfig(const WindowMessage& m, bool& /*handled*/) {
+    const auto w = static_cast<std::intptr_t>(m.wParam);
+    if (m.lParam == -1) {
+        closeOption_ = static_cast<int>(w);
+        app_.settings().setCloseOption(closeOption_);
+    } else if (w == -1) {
+        remind_ = static_cast<int>(m.lParam);
+        app_.settings().setRemind(remind_);
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onCloseAction(const WindowMessage& /*m*/, bool& /*handled*/) {
+    if (closeOption_ == 0) {
+        HideToTray();
+    } else {
+        ExitApplication();
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onStartupHide(const WindowMessage& /*m*/, bool& /*handled*/) {
+    const settings::AppSettings& s = app_.settings();
+    if (s.value(settings::SetKey::AutomaticallyOpenEn) != 0 &&
+        s.value(settings::SetKey::AutomaticallyHideEn) != 0 && app_.commandLine() == u"-silent") {
+        hidden_ = true;
+        ShowWindow(false);
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onMaxDataWarn(const WindowMessage& /*m*/, bool& /*handled*/) {
+    closeMessageBox();
+    openMessageBox(ui::ShowInfoBox(
+        this, language_.mouse.findExact(QStringLiteral("Tip")).value_or(QString()),
+        language_.mouse.findExact(QStringLiteral("maxDataWarn")).value_or(QString()),
+        language_.mouse.text(QStringLiteral("MessageOK"))));
+    return 0;
+}
+
+LResult CZPHMainWnd::onLanguageSelected(const WindowMessage& m, bool& /*handled*/) {
+    const auto index = m.text() != nullptr ? ui::languageIndex(*m.text()) : std::nullopt;
+    if (!index) {
+        return 0;
+    }
+    if (*index != savedLanguage_) {
+        ApplyLanguage(*index);
+        app_.settings().setValue(settings::SetKey::Language, *index);
+        savedLanguage_ = *index;
+    }
+    bringToFront();
+    app_.toolkit().GetResourceManager().SetTextQueryInterface(this);
+    app_.toolkit().GetResourceManager().ReloadText();
+    if (GetWidget() != nullptr) {
+        GetWidget()->update();
+    }
+    if (ui::CMsgWnd* box = messageBox()) {
+        box->SetTitle(mouseText("Tip"));
+        box->SetText(mouseText("NoDevice"));
+    }
+    GetPaintManager().NeedUpdate();
+    return 0;
+}
+
+LResult CZPHMainWnd::onRestoreInstance(const WindowMessage& /*m*/, bool& handled) {
+    handled = true;
+    RestoreInstance();
+    return 0;
+}
+
+// --- standard messages ------------------------------------------------------------------------
+
+LResult CZPHMainWnd::onMove(const WindowMessage& /*m*/, bool& /*handled*/) {
+    const QRect frame = GetWindowRect();
+    const auto centre = [&frame](toolkit::WindowWnd* w) {
+        if (w != nullptr && w->IsWindow()) {
+            QRect r = w->GetWindowRect();
+            r.moveTo(frame.left() + (frame.width() - r.width()) / 2,
+                     frame.top() + (frame.height() - r.height()) / 2);
+            w->MoveWindow(r);
+        }
+    };
+    centre(messageBox());
+    centre(app_.toolkit().FindWindow({}, QStringLiteral("popApplyProgress")));
+    return 0;
+}
+
+LResult CZPHMainWnd::onActivate(const WindowMessage& m, bool& /*handled*/) {
+    if ((m.wParam & 0xFFFF) != 0 && ((m.wParam >> 16) & 0xFFFF) != 0) {
+        SelectPresentDevice(false);
+        RefreshConnectionView(false);
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onKey(const WindowMessage& m, bool& handled) {
+    // Enter and Space never press the focused button.
+    if (m.id == toolkit::WM_KEYDOWN && (m.wParam == kKeyEnter || m.wParam == kKeySpace)) {
+        handled = true;
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onSysCommand(const WindowMessage& m, bool& /*handled*/) {
+    if ((m.wParam & 0xFFF0) == toolkit::SC_MINIMIZE && GetWidget() != nullptr) {
+        QApplication::alert(GetWidget(), 1);
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onTimer(const WindowMessage& m, bool& handled) {
+    switch (static_cast<int>(m.wParam)) {
+    case kPollTimer:
+        handled = true;
+        SendMessage(msg::WM_StateRefresh, 0, 0);
+        break;
+    case kDeviceChangeTimer:
+        handled = true;
+        KillTimer(kDeviceChangeTimer);
+        finishDeviceChanges();
+        break;
+    case kBleRetryTimer:
+        handled = true;
+        KillTimer(kBleRetryTimer);
+        startBleConnection();
+        break;
+    case kHotplugPollTimer:
+        handled = true;
+        PollHotplug();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onMouseWheel(const WindowMessage& /*m*/, bool& /*handled*/) {
+    if (toolkit::ControlUI* focus = control("TmpFocusButton")) {
+        focus->SetFocus();
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onClose(const WindowMessage& /*m*/, bool& handled) {
+    handled = true;
+    ExitApplication();
+    return 0;
+}
+
+} // namespace glide::app

@@ -1,0 +1,93 @@
+#include "app/single_instance.h"
+
+#include "util/log.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace glide::app {
+
+namespace {
+
+constexpr QByteArrayView kActivate{"activate\n"};
+
+QString safeName(const QString& name) {
+    QString out;
+    for (const QChar c : name) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                           (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.';
+        out += plain ? c : QChar(u'_');
+    }
+    return out;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance() = default;
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::socketPath(const QString& instanceName) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists()) {
+        return QDir(runtime).filePath(QStringLiteral("glide-%1.sock").arg(safeName(instanceName)));
+    }
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("glide-%1-%2.sock")
+                      .arg(static_cast<qulonglong>(::getuid()))
+                      .arg(safeName(instanceName)));
+}
+
+bool SingleInstance::activateRunning(const QString& instanceName, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath(instanceName));
+    if (!socket.waitForConnected(timeoutMs)) {
+        return false;
+    }
+    socket.write(kActivate.data(), kActivate.size());
+    const bool sent = socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    return sent;
+}
+
+bool SingleInstance::listen(const QString& instanceName, std::function<void()> onActivate,
+                            bool* lost) {
+    if (lost != nullptr) {
+        *lost = false;
+    }
+    onActivate_ = std::move(onActivate);
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString path = socketPath(instanceName);
+    if (!server_->listen(path)) {
+        if (activateRunning(instanceName)) {
+            if (lost != nullptr) {
+                *lost = true;
+            }
+            server_.reset();
+            return false;
+        }
+        QLocalServer::removeServer(path); // left behind by an instance that crashed
+        if (!server_->listen(path)) {
+            util::debugLog("single instance: cannot listen on %s: %s\n", path.toUtf8().constData(),
+                           server_->errorString().toUtf8().constData());
+            server_.reset();
+            return false;
+        }
+    }
+    QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
+        while (QLocalSocket* peer = server_->nextPendingConnection()) {
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
+                if (peer->readAll().contains(kActivate.trimmed()) && onActivate_) {
+                    onActivate_();
+                }
+            });
+        }
+    });
+    return true;
+}
+
+} // namespace glide::app

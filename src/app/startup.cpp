@@ -1,0 +1,203 @@
+#include "app/startup.h"
+
+#include "app/app_messages.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/single_instance.h"
+#include "emulator/backend_choice.h"
+#include "platform/autostart.h"
+#include "settings/ini_file.h"
+#include "ui/skin.h"
+#include "util/data_folder.h"
+#include "util/log.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+namespace glide::app {
+
+namespace {
+
+constexpr QLatin1StringView kDefaultInstanceName{"Glide"};
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+
+void printError(const QString& message) {
+    std::fprintf(stderr, "glide: %s\n", message.toUtf8().constData());
+}
+
+std::optional<std::filesystem::path> prepareDataFolder(const std::filesystem::path& explicitRoot) {
+    if (!explicitRoot.empty() && std::filesystem::is_directory(explicitRoot / "res")) {
+        return explicitRoot; // a folder that already holds data is used as it is
+    }
+    const util::DataLocation loc = util::defaultDataLocation(explicitRoot);
+    std::string error;
+    if (!util::seedDataFolder(loc.shippedRoot, loc.dataRoot, &error)) {
+        printError(
+            QStringLiteral("cannot prepare the data folder %1: %2")
+                .arg(QString::fromStdString(loc.dataRoot.string()), QString::fromStdString(error)));
+        return std::nullopt;
+    }
+    return loc.dataRoot;
+}
+
+// Saves the main window as a picture once the start has settled, then ends the program.
+void scheduleScreenshot(Application& app, const StartOptions& options) {
+    QTimer::singleShot(options.screenshotDelayMs, [&app, file = options.screenshot] {
+        CZPHMainWnd* window = app.mainWindow();
+        if (window != nullptr && window->GetWidget() != nullptr &&
+            !window->GetWidget()->grab().save(file, "PNG")) {
+            printError(QStringLiteral("cannot write %1").arg(file));
+        }
+        if (window != nullptr) {
+            window->ExitApplication();
+        }
+    });
+}
+
+} // namespace
+
+std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QString* error) {
+    StartOptions o;
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                if (error != nullptr) {
+                    *error = a + QStringLiteral(" needs a value");
+                }
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (a == u"--demo") {
+            o.demo = true;
+        } else if (a == u"--debug") {
+            o.debug = true;
+        } else if (a == u"--device") {
+            const auto v = value();
+            if (!v) {
+                return std::nullopt;
+            }
+            o.device = v->toStdString();
+        } else if (a == u"--data") {
+            const auto v = value();
+            if (!v) {
+                return std::nullopt;
+            }
+            o.data = v->toStdString();
+        } else if (a == u"--screenshot") {
+            const auto v = value();
+            if (!v) {
+                return std::nullopt;
+            }
+            o.screenshot = *v;
+        } else if (a == u"--screenshot-delay") {
+            const auto v = value();
+            bool ok = false;
+            const int ms = v ? v->toInt(&ok) : 0;
+            if (!ok || ms < 0) {
+                if (error != nullptr && v) {
+                    *error = QStringLiteral("--screenshot-delay takes milliseconds, not ") + *v;
+                }
+                return std::nullopt;
+            }
+            o.screenshotDelayMs = ms;
+        } else {
+            rest << a;
+        }
+    }
+    o.commandLine = rest.join(u' ');
+    return o;
+}
+
+QString readInstanceName(const std::filesystem::path& programFolder) {
+    const std::string name =
+        settings::iniReadString(ui::skinSettingsFile(programFolder), "Init", "MutexName");
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+int runGlide(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false); // hidden to the tray is still running
+    QString error;
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const auto options = parseStartOptions(arguments, &error);
+    if (!options) {
+        printError(error);
+        return kExitUsage;
+    }
+    if (options->debug) {
+        util::setDebugLogEnabled(true);
+    }
+    const auto programFolder = prepareDataFolder(options->data);
+    if (!programFolder) {
+        return kExitFailure;
+    }
+    QDir::setCurrent(QString::fromStdString(programFolder->string()));
+
+    QString instanceName = readInstanceName(*programFolder);
+    if (instanceName.isEmpty()) {
+        util::debugLog("Init/MutexName is missing: running without single-instance protection\n");
+    } else if (SingleInstance::activateRunning(instanceName)) {
+        return 0; // the running instance shows its window
+    }
+
+    const std::string spec =
+        options->demo ? std::string("inprocess:both") : emulator::chooseDeviceSpec(options->device);
+    std::string backendError;
+    AppEnvironment env;
+    env.backend = emulator::makeHidBackend(spec, &backendError);
+    if (!env.backend) {
+        printError(QString::fromStdString(backendError.empty() ? "cannot open the device " + spec
+                                                               : backendError));
+        return kExitUsage;
+    }
+    env.ble = emulator::makeBleComponent(spec, *env.backend);
+    env.pacer = std::make_unique<device::RealPacer>();
+    env.programFolder = *programFolder;
+    env.commandLine = options->commandLine;
+    env.programFile = QApplication::applicationFilePath().toStdString();
+    env.autostartFolder = platform::autostartFolder();
+
+    toolkit::Toolkit toolkit;
+    const QString root = QString::fromStdString(programFolder->string());
+    toolkit.SetInstancePath(root);
+    toolkit.SetResourcePath(
+        QDir(root).filePath(ui::readSkinChoice(ui::skinSettingsFile(*programFolder)).active));
+
+    Application app(toolkit, std::move(env));
+    SingleInstance instance;
+    if (!instanceName.isEmpty()) {
+        bool lost = false;
+        instance.listen(
+            instanceName,
+            [&app] {
+                if (CZPHMainWnd* window = app.mainWindow()) {
+                    window->PostMessage(WM_RestoreInstance);
+                }
+            },
+            &lost);
+        if (lost) {
+            return 0;
+        }
+    } else {
+        instanceName = kDefaultInstanceName;
+    }
+    if (!app.createMainWindow(instanceName)) {
+        printError(QStringLiteral("the main window cannot be built from the skin"));
+        return kExitFailure;
+    }
+    if (!options->screenshot.isEmpty()) {
+        scheduleScreenshot(app, *options);
+    }
+    return app.run();
+}
+
+} // namespace glide::app

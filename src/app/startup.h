@@ -1,0 +1,37 @@
+// The start of the glide program: its options, the data folder and working directory, the
+// instance name, the single-instance hand-over, and the application with its main window.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <QString>
+#include <QStringList>
+
+namespace glide::app {
+
+struct StartOptions {
+    std::optional<std::string> device; // --device SPEC (else GLIDE_DEVICE, else "hid")
+    bool demo = false;                 // --demo: the in-process virtual mouse, cable and dongle
+    std::filesystem::path data;        // --data DIR: the folder holding res/
+    bool debug = false;                // --debug: the debug log on standard error
+    QString screenshot;                // --screenshot FILE: save the window as PNG, then exit
+    int screenshotDelayMs = 2500;      // --screenshot-delay MS
+    // Every other argument, joined by single spaces: the command line the window keeps
+    // ("-silent").
+    QString commandLine;
+};
+
+// Parses the arguments after the program name. nullopt with `error` set for an option
+// without its value or an unreadable number.
+std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QString* error);
+
+// The instance name: Init/MutexName of the default model's feature profile below the
+// program folder ("" when missing).
+QString readInstanceName(const std::filesystem::path& programFolder);
+
+// The whole program: returns its exit code (0 also when a running instance took over).
+int runGlide(int argc, char** argv);
+
+} // namespace glide::app

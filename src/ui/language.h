@@ -1,0 +1,74 @@
+// The interface languages: the 29 language files (res/Language/lan_*.ini), their names as the
+// settings window and the main window exchange them, and the tables of one language file
+// (title, font face, the key=text tables and the per-language width corrections).
+// Loading never fails: a missing file or section gives empty tables. UI thread only.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <QHash>
+#include <QString>
+
+namespace glide::ui {
+
+inline constexpr int kLanguageCount = 29;
+
+// The language name of an index ("lan_cn" for 0, "lan_en" for 1, ... "lan_gr" for 28); any
+// other index gives "lan_en".
+[[nodiscard]] QString languageName(int index);
+// The index of a language name, letter case ignored; nullopt for a name not in the list.
+[[nodiscard]] std::optional<int> languageIndex(const QString& name);
+// The language file of an index below the program folder: "res/Language/<name>.ini".
+[[nodiscard]] std::filesystem::path languageFile(int index);
+
+// A key=text table. Lookups ignore letter case unless asked to match it.
+class TextTable {
+public:
+    void insert(const QString& key, const QString& text);
+    // The text of `key` (letter case ignored), or nullopt.
+    [[nodiscard]] std::optional<QString> find(const QString& key) const;
+    // The text of `key` spelt exactly so, or nullopt.
+    [[nodiscard]] std::optional<QString> findExact(const QString& key) const;
+    // The text of `key`, or `fallback` when the table has none.
+    [[nodiscard]] QString text(const QString& key, const QString& fallback = {}) const;
+    [[nodiscard]] bool empty() const { return byFolded_.isEmpty(); }
+    [[nodiscard]] qsizetype size() const { return byFolded_.size(); }
+
+private:
+    QHash<QString, QString> byFolded_; // lower-case key -> text (first entry wins)
+    QHash<QString, QString> exact_;    // key as written -> text
+};
+
+// One entry of section Controls: "control=type,width".
+struct ControlWidth {
+    QString control;
+    QString type; // "option", "button", "edit" or "label"
+    int width = 0;
+};
+
+struct LanguageTables {
+    QString windowName; // WindowName/WindowName: window title and tray tooltip
+    QString fontName;   // FontName/FontName: face of every font of the main window
+    TextTable othersUI; // common control texts and the settings window's
+    TextTable mouseUI;  // control texts while a mouse page is open
+    TextTable macroUI;  // control texts while the macro page is shown
+    TextTable macroPopUI;
+    TextTable mouse; // texts looked up by key: "Tip", "NoDevice", "Profile1", ...
+    TextTable macro;
+    std::vector<ControlWidth> controls;
+
+    // Reads a language file (UTF-8 or UTF-16 LE with its mark).
+    static LanguageTables load(const std::filesystem::path& file);
+};
+
+// Which page the main window shows, for its text query.
+enum class TextScope { Other, MousePage, MacroPage };
+
+// The main window's text for a control id: OthersUI first, then MacroUI on the macro page or
+// MouseUI while a mouse page is open; nullopt when none has it.
+[[nodiscard]] std::optional<QString> queryControlText(const LanguageTables& tables,
+                                                      const QString& id, TextScope scope);
+
+} // namespace glide::ui
