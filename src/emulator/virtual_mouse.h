@@ -90,9 +90,10 @@ public:
 
     // --- the user's hand -----------------------------------------------------------------
     // Presses and releases `button`: the firmware acts, and a press and a release report go
-    // out on every connection that reaches the mouse.
+    // out on every connection that reaches the mouse (over Bluetooth one State notice).
     void press(Button button);
-    // Battery level 0..100 (clamped) and charging; starting to charge counts one charge.
+    // Battery level 0..100 (clamped) and charging; starting to charge counts one charge. A
+    // change is told to the Bluetooth central.
     void setBattery(int level, bool charging);
     // The mouse's link to its receiver. A change is reported by the receiver at once.
     void setLink(bool up);
