@@ -160,6 +160,10 @@ CMsgWnd* ShowInfoBox(toolkit::WindowImplBase* parent, const QString& title, cons
     box->SetTitle(title);
     box->SetText(text);
     box->SetButtonTexts({}, caption);
+    // One button: the information box closes with "cancel_btn", under the given caption.
+    if (ControlUI* confirm = box->GetPaintManager().FindControl(kConfirm)) {
+        confirm->SetVisible(false);
+    }
     box->ShowWindow(true, true);
     return box;
 }

@@ -67,7 +67,8 @@ private:
 int ShowMessageBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
                    int mode, const QString& okText = {}, const QString& cancelText = {});
 
-// Non-modal message box (mode 0) owned by `parent`, centred and focused; returns at once.
+// Non-modal message box (mode 0) owned by `parent`, centred and focused, with one button
+// ("cancel_btn", captioned `caption` when given); returns at once.
 // The box deletes itself when closed; the pointer is for the caller to close it earlier
 // (check CMsgWnd::Lifetime first). nullptr when the box cannot be built.
 CMsgWnd* ShowInfoBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
