@@ -181,7 +181,11 @@ void ControlUI::SetInternVisible(bool visible) {
 }
 
 void ControlUI::applyQtVisibility() {
-    QWidget::setVisible(visible_ && internVisible_);
+    // A control without a parent widget is not in a window yet; showing it would make it a
+    // window of its own.
+    if (parentWidget() != nullptr) {
+        QWidget::setVisible(visible_ && internVisible_);
+    }
 }
 
 void ControlUI::SetEnabled(bool enabled) {

@@ -12,7 +12,7 @@ namespace {
 
 using E = EditUI;
 
-constexpr std::array<AttributeEntry<E>, 9> kEditAttributes{{
+constexpr std::array<AttributeEntry<E>, 8> kEditAttributes{{
     {"disabledimage", imageAttr<E, &E::SetDisabledImage>},
     {"focusedimage", imageAttr<E, &E::SetFocusedImage>},
     {"hotimage", imageAttr<E, &E::SetHotImage>},
@@ -21,7 +21,6 @@ constexpr std::array<AttributeEntry<E>, 9> kEditAttributes{{
     {"numberonly", boolAttr<E, &E::SetNumberOnly>},
     {"password", boolAttr<E, &E::SetPasswordMode>},
     {"readonly", boolAttr<E, &E::SetReadOnly>},
-    {"text", textAttr<E, &E::SetText>},
 }};
 static_assert(isSortedTable(kEditAttributes));
 

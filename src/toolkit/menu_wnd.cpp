@@ -83,7 +83,7 @@ QString MenuWnd::GetWindowClassName() const {
 }
 
 MenuUI* MenuWnd::GetMenuUI() const {
-    return findMenu(const_cast<MenuWnd*>(this)->GetPaintManager().GetRoot());
+    return findMenu(GetPaintManager().GetRoot());
 }
 
 void MenuWnd::ResizeMenu() {

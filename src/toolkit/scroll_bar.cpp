@@ -17,19 +17,10 @@ using S = ScrollBarUI;
 constexpr int kDefaultThickness = 10;
 constexpr int kMinThumb = 16;
 
-AttributeResult applyRange(S& s, const QString& v) {
-    const auto n = parseInt(v);
-    if (!n) {
-        return AttributeResult::BadValue;
-    }
-    s.SetScrollRange(*n);
-    return AttributeResult::Applied;
-}
-
 constexpr std::array<AttributeEntry<S>, 9> kScrollBarAttributes{{
     {"hor", boolAttr<S, &S::SetHorizontal>},
     {"linesize", intAttr<S, &S::SetLineSize>},
-    {"range", applyRange},
+    {"range", intAttr<S, &S::SetScrollRange>},
     {"thumbcolor", colorAttr<S, &S::SetThumbColor>},
     {"thumbhotcolor", colorAttr<S, &S::SetThumbHotColor>},
     {"thumbhotimage", imageAttr<S, &S::SetThumbHotImage>},

@@ -12,7 +12,6 @@
 namespace glide::toolkit {
 
 WindowHost::WindowHost(WindowWnd& owner) : owner_(&owner) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void WindowHost::SetRoundCorner(const QSize& corner) {

@@ -41,6 +41,7 @@ public:
     HitTest OnNcHitTest(const QPoint& point) override;
 
     [[nodiscard]] PaintManagerUI& GetPaintManager() { return pm_; }
+    [[nodiscard]] const PaintManagerUI& GetPaintManager() const { return pm_; }
     // Builds the controls again from the skin file (after a skin switch). False, with the
     // old controls kept, when the skin cannot be built.
     bool ReloadSkinFile();
