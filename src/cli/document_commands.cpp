@@ -1,7 +1,9 @@
 // config export|import|reset and macros list|export|import|reset: the file operations of the
 // mouse configuration and the macro library, on the data folder's documents.
+#include "catalogue/feature_profile.h"
 #include "cli/commands.h"
 #include "config/config_files.h"
+#include "config/profile_signatures.h"
 #include "macros/macro_files.h"
 #include "macros/macro_library.h"
 #include "settings/app_settings.h"
@@ -59,6 +61,14 @@ std::optional<ConfigTarget> configTarget(CliContext& c) {
     return std::nullopt;
 }
 
+// After an import or a reset the mouse holds another configuration than the documents: new
+// signatures make the next full apply write everything.
+void renewSignatures(const std::filesystem::path& folder) {
+    config::SignatureDrawer drawer;
+    auto feature = catalogue::FeatureProfile::load(folder, 0);
+    config::renewAllSignatures(drawer, feature, folder);
+}
+
 bool loadLibrary(CliContext& c, macros::MacroLibrary& library) {
     const auto outcome = library.Load();
     if (!outcome.loaded() && outcome.status != macros::LoadStatus::Missing) {
@@ -91,16 +101,20 @@ int runConfig(CliContext& c, CommandArgs args) {
         return report(config::exportMouseConfig(target->folder, target->name, args[1]),
                       "exported " + target->name + " to " + args[1]);
     }
+    macros::FileResult result;
+    std::string done;
     if (verb == "import") {
-        return report(config::importMouseConfig(target->folder, target->name, args[1]),
-                      "imported " + args[1] + " for " + target->name +
-                          " (glidectl apply --full writes it to the mouse)");
+        result = config::importMouseConfig(target->folder, target->name, args[1]);
+        done = "imported " + args[1] + " for " + target->name;
+    } else {
+        settings::AppSettings set(c.resRoot() / "Set.ini");
+        result = config::resetMouseConfig(target->folder, set, 0);
+        done = "reset " + target->name + " to its factory configuration";
     }
-    settings::AppSettings set(c.resRoot() / "Set.ini");
-    return report(config::resetMouseConfig(target->folder, set, 0),
-                  "reset " + target->name +
-                      " to its factory configuration"
-                      " (glidectl apply --full writes it to the mouse)");
+    if (result.ok()) {
+        renewSignatures(target->folder);
+    }
+    return report(result, done + " (glidectl apply --full writes it to the mouse)");
 }
 
 int runMacros(CliContext& c, CommandArgs args) {

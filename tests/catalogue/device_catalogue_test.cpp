@@ -1,5 +1,7 @@
 #include "catalogue/device_catalogue.h"
+#include "catalogue/feature_profile.h"
 #include "catalogue/zip_entry_name.h"
+#include "config/mouse_config.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -184,10 +186,28 @@ TEST(DeviceCatalogue, ShippedCatalogueListsEveryModel) {
     EXPECT_EQ(cat.entries[1].isUsb, 0);
     EXPECT_EQ(cat.entries[1].productIds.front(), 0x5A11);
     EXPECT_EQ(cat.entries[0].productName, "GM-1");
+    const std::pair<const char*, int> sensorOf[] = {{"MouseA", 7}, {"R210", 4}, {"R260", 6}};
     for (const CatalogueEntry& e : cat.entries) {
         EXPECT_EQ(e.vendorIds, (std::vector<std::uint16_t>{0x1209}));
         EXPECT_EQ(e.devType, kDevTypeMouse);
+        EXPECT_FALSE(e.productName.empty()) << e.devFolder;
+        // Every model folder holds a configuration that loads and fits its sensor's gears.
+        const auto folder = glide::testing::shippedRoot() / "res/MouseDock" / e.devFolder;
+        config::MouseConfig c;
+        ASSERT_TRUE(c.load(folder).loaded()) << e.devFolder;
+        int sensor = 0;
+        for (const auto& [name, code] : sensorOf) {
+            sensor = e.devFolder == name ? code : sensor;
+        }
+        const FeatureProfile p = FeatureProfile::load(folder, sensor);
+        for (const auto& profile : c.profiles) {
+            for (const auto& level : profile.dpiLevels) {
+                EXPECT_LE(level.dpi, p.gearCount()) << e.devFolder;
+            }
+        }
     }
+    EXPECT_EQ(cat.entries[2].productName, "R210");
+    EXPECT_EQ(cat.entries[4].productName, "R260");
 }
 
 } // namespace

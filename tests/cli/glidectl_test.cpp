@@ -96,8 +96,13 @@ TEST_F(Glidectl, ConfigExportImportAndReset) {
     // The name is compared without regard to case.
     exported["MouseName"] = "gm-1";
     data_.write("case.Mouse.Config", exported.dump(4));
+    const auto feature = data_.path() / "res/MouseDock/MouseA/Config/DeviceFeature.ini";
+    const auto randomBefore = glide::testing::readFile(feature);
     EXPECT_EQ(run({"config", "import", (data_.path() / "case.Mouse.Config").string()}).exitCode, 0);
+    const auto randomAfterImport = glide::testing::readFile(feature);
+    EXPECT_NE(randomAfterImport, randomBefore); // new signatures: the next full apply writes all
     EXPECT_EQ(run({"config", "reset"}).exitCode, 0);
+    EXPECT_NE(glide::testing::readFile(feature), randomAfterImport);
     EXPECT_EQ(run({"config", "frobnicate"}).exitCode, 2);
 }
 
