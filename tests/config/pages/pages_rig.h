@@ -41,6 +41,11 @@ inline constexpr const char* kPagesWindow = R"(<?xml version="1.0" encoding="utf
     <Include source="MouseDock/page_dpi.xml"/>
     <Include source="MouseDock/page_rate.xml"/>
     <Progress name="apply_progress" height="4" visible="false"/>
+    <HorizontalLayout height="30">
+      <Option name="btn_Null" group="navigation_bar" selected="true" width="80"/>
+      <Option name="opt_ledset" group="navigation_bar" width="80"/>
+      <TabLayout name="tab_main"><Control/><Control/></TabLayout>
+    </HorizontalLayout>
   </VerticalLayout>
 </Window>
 )";

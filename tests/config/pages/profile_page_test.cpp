@@ -6,6 +6,7 @@
 #include "device/device_monitor.h"
 #include "pages_rig.h"
 #include "settings/ini_file.h"
+#include "toolkit/container.h"
 
 #include <QTest>
 
@@ -240,6 +241,20 @@ TEST(RatePage, TheDongleIndexIsStoredOverTheDongle) {
     EXPECT_EQ(rig.config.profiles[0].dongleRateIndex, 1);
     EXPECT_EQ(rig.config.profiles[0].usbRateIndex, 3);
     EXPECT_EQ(rig.state()["profiles"][0]["reportRate"], 4);
+}
+
+TEST(RatePage, ModelsWithoutLightingHideTheLightingTab) {
+    for (const char* model : {"GM-1", "R210", "R260"}) {
+        SCOPED_TRACE(model);
+        PagesRig rig({.model = model});
+        rig.find<OptionUI>("opt_ledset")->Selected(true);
+        rig.find<toolkit::TabLayoutUI>("tab_main")->SelectItem(1);
+        rig.load();
+        const bool lighting = std::string_view(model) == "GM-1";
+        EXPECT_EQ(rig.find("opt_ledset")->IsVisible(), lighting);
+        EXPECT_EQ(rig.find<OptionUI>("btn_Null")->IsSelected(), !lighting);
+        EXPECT_EQ(rig.find<toolkit::TabLayoutUI>("tab_main")->GetCurSel(), lighting ? 1 : 0);
+    }
 }
 
 TEST(ApplyButton, SavesTheDocumentsAndWritesTheLastRequest) {
