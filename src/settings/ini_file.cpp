@@ -12,7 +12,6 @@ namespace glide::settings {
 
 namespace {
 
-constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
