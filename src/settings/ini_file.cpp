@@ -12,7 +12,6 @@ namespace glide::settings {
 
 namespace {
 
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
