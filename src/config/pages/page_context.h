@@ -37,14 +37,12 @@ struct PageDevice {
 class MousePageHost {
 public:
     virtual ~MousePageHost() = default;
-    // Posts a window message to the main window (WM_ApplyRequest, WM_MacroRefresh).
+    // Posts a window message to the main window (WM_ApplyRequest, WM_MacroRefresh). The main
+    // window starts the apply thread for WM_ApplyRequest unless one runs or no device is present.
     virtual void postToMainWindow(std::uint32_t message, std::intptr_t wParam,
                                   std::intptr_t lParam) = 0;
     // Recounts the use counters of the macro library from every device's buttons.
     virtual void recountMacroBindings() = 0;
-    // Stops the poll timer (not over Bluetooth LE) and starts the apply thread for the request
-    // as it stands in the apply flags; nothing when an apply runs or no device is present.
-    virtual void startApply() = 0;
     // Draws four new profile signatures when the four stored ones are all 0.
     virtual void ensureSignatures() = 0;
 };

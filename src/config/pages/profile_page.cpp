@@ -132,15 +132,19 @@ void ProfilePage::onApply(toolkit::TNotifyUI& /*msg*/, int /*index*/) {
         return;
     }
     const PageDevice& d = ctx_.device;
-    d.config->save(mouseConfigFile(d.folder));
+    if (const macros::SaveOutcome saved = d.config->save(mouseConfigFile(d.folder)); !saved.saved) {
+        util::debugLog("MouseConfig.json was not saved: %s\n", saved.error.c_str());
+    }
     writeDpiMirror(d.folder, *d.feature, *d.config);
     ctx_.host.recountMacroBindings();
     ctx_.host.postToMainWindow(device::msg::WM_MacroRefresh, 1, 0);
     if (auto* progress = ctx_.find(kApplyProgress)) {
         progress->SetVisible(true);
     }
-    ctx_.flags.fullApply.store(false);
-    ctx_.host.startApply();
+    // The main window starts the apply thread for the group asked for last (or the first
+    // dirty item), without the full-apply bit, unless an apply runs.
+    ctx_.host.postToMainWindow(device::msg::WM_ApplyRequest, ctx_.flags.requestKind.load() & 0x7F,
+                               ctx_.profile());
 }
 
 void ProfilePage::layoutForModel(bool wired) {

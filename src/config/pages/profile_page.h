@@ -6,8 +6,8 @@
 // A profile chosen in the selector becomes the profile of every page and is requested as a
 // full apply of group 2 (WM_ApplyRequest 130) for it; while an apply runs the selector snaps
 // back. A rate option is stored as the index of the connection in use and requested as
-// group 3. The Apply button saves the documents and starts the apply thread for the last
-// request.
+// group 3. The Apply button saves the documents and asks the main window to write the last
+// request again.
 //
 // UI thread only.
 #pragma once

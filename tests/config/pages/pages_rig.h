@@ -139,7 +139,6 @@ public:
         window->PostMessage(message, static_cast<toolkit::WParam>(wParam), lParam);
     }
     void recountMacroBindings() override { ++recounts; }
-    void startApply() override { sequence.start(applyDevice); }
     void ensureSignatures() override { sequence.ensureSignatures(applyDevice); }
 
     // The apply requests the pages posted.

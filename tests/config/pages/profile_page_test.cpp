@@ -273,7 +273,8 @@ TEST(ApplyButton, SavesTheDocumentsAndWritesTheLastRequest) {
     EXPECT_EQ(ini.readString(dpiMirrorSection(7), "profile0"),
               "400,800,1600,3200,6400,12000,16000,25800");
     EXPECT_EQ(rig.recounts, 1);
-    EXPECT_EQ(rig.posted.at(0), (Posted{msg::WM_MacroRefresh, 1, 0}));
+    EXPECT_EQ(rig.posted,
+              (std::vector<Posted>{{msg::WM_MacroRefresh, 1, 0}, {msg::WM_ApplyRequest, 7, 0}}));
     EXPECT_TRUE(rig.find("apply_progress")->IsVisible());
     EXPECT_FALSE(rig.sequence.lastReport().fullApply);
     EXPECT_EQ(rig.sequence.lastReport().sent.at(0).at, (GroupItem{7, 0}));
