@@ -1,0 +1,96 @@
+#include "app_rig.h"
+
+#include "settings/ini_file.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace glide::app::testing {
+
+namespace {
+
+std::unique_ptr<toolkit::VirtualTimerService> makeTimers(toolkit::VirtualTimerService*& out) {
+    auto timers = std::make_unique<toolkit::VirtualTimerService>();
+    out = timers.get();
+    return timers;
+}
+
+QString uniqueInstanceName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("GlideTest-%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(counter.fetch_add(1));
+}
+
+} // namespace
+
+AppRig::AppRig(RigOptions options)
+    : toolkit_(makeTimers(timers_)), instanceName_(uniqueInstanceName()) {
+    std::filesystem::copy(glide::testing::shippedRoot(), dir_.path(),
+                          std::filesystem::copy_options::recursive);
+    for (const auto& [section, key, value] : options.settings) {
+        settings::iniWriteString(setIni(), section, key, value);
+    }
+    const QString root = QString::fromStdString(dir_.path().string());
+    toolkit_.SetInstancePath(root);
+    toolkit_.SetResourcePath(root + QStringLiteral("/res"));
+
+    auto backend = std::make_unique<emulator::InProcessMouseBackend>(options.connections);
+    backend_ = backend.get();
+    backend_->mouse().setBattery(options.battery, options.charging);
+    backend_->mouse().setLink(options.linkUpAtStart);
+    if (options.unpluggedAtStart) {
+        backend_->mouse().unplug();
+    }
+    AppEnvironment env;
+    env.programFolder = dir_.path();
+    env.commandLine = options.commandLine;
+    env.programFile = dir_.path() / "bin" / "glide";
+    env.autostartFolder = dir_.path() / "autostart";
+    env.pacer = std::make_unique<device::VirtualPacer>();
+    env.backend = std::move(backend);
+    app_ = std::make_unique<Application>(toolkit_, std::move(env));
+}
+
+AppRig::~AppRig() {
+    app_.reset();
+    toolkit::testing::pump();
+}
+
+void AppRig::start() {
+    ASSERT_TRUE(app_->createMainWindow(instanceName_));
+    // The start sequence runs on "windowinit", delivered from the event loop.
+    pumpUntil([this] { return window().connection().lastWirelessLink != -1; });
+    settle();
+}
+
+bool AppRig::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void AppRig::settle() {
+    for (int round = 0; round < 3; ++round) {
+        app_->applySequence().wait();
+        toolkit::testing::pump();
+    }
+}
+
+void AppRig::advance(int ms) {
+    timers_->advance(ms);
+    settle();
+}
+
+} // namespace glide::app::testing

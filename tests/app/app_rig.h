@@ -1,0 +1,103 @@
+// The application on the in-process virtual mouse, for the offscreen window tests: a copy of
+// the shipped data in a temporary folder, the toolkit on a virtual clock (window timers fire
+// when a test advances it), the device link on a VirtualPacer (the protocol's waits cost
+// nothing), and helpers that run the event loop until something has happened.
+#pragma once
+
+#include "../toolkit/toolkit_test_support.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "emulator/backend_choice.h"
+#include "support/temp_dir.h"
+#include "toolkit/timer_service.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glide::app::testing {
+
+struct RigOptions {
+    emulator::Connections connections = emulator::Connections::Cable;
+    QString commandLine;
+    // Set.ini values written before the start: (section, key, value).
+    std::vector<std::tuple<std::string, std::string, std::string>> settings;
+    bool unpluggedAtStart = false;
+    bool linkUpAtStart = true;
+    int battery = 85;
+    bool charging = false;
+
+    RigOptions& on(emulator::Connections c) {
+        connections = c;
+        return *this;
+    }
+    RigOptions& withCommandLine(QString text) {
+        commandLine = std::move(text);
+        return *this;
+    }
+    RigOptions& set(std::string section, std::string key, std::string value) {
+        settings.emplace_back(std::move(section), std::move(key), std::move(value));
+        return *this;
+    }
+    RigOptions& unplugged() {
+        unpluggedAtStart = true;
+        return *this;
+    }
+    RigOptions& linkDown() {
+        linkUpAtStart = false;
+        return *this;
+    }
+    RigOptions& batteryAt(int level, bool isCharging = false) {
+        battery = level;
+        charging = isCharging;
+        return *this;
+    }
+};
+
+class AppRig {
+public:
+    explicit AppRig(RigOptions options = {});
+    ~AppRig();
+    AppRig(const AppRig&) = delete;
+    AppRig& operator=(const AppRig&) = delete;
+
+    // Creates and shows the main window and waits until its start sequence and the first
+    // apply have run.
+    void start();
+    // Runs the event loop until `done` holds (at most a few seconds of real time) and
+    // returns whether it does.
+    bool pumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(5));
+    // Waits for a running apply and delivers what it posted.
+    void settle();
+    // Moves the window timers on by `ms`, then settles.
+    void advance(int ms);
+
+    [[nodiscard]] Application& app() { return *app_; }
+    [[nodiscard]] CZPHMainWnd& window() { return *app_->mainWindow(); }
+    [[nodiscard]] emulator::VirtualMouse& mouse() { return backend_->mouse(); }
+    [[nodiscard]] toolkit::Toolkit& toolkit() { return toolkit_; }
+    [[nodiscard]] toolkit::VirtualTimerService& timers() { return *timers_; }
+    [[nodiscard]] const std::filesystem::path& folder() const { return dir_.path(); }
+    [[nodiscard]] std::filesystem::path setIni() const { return dir_.path() / "res" / "Set.ini"; }
+    [[nodiscard]] const QString& instanceName() const { return instanceName_; }
+
+    // The window's control of that name as a T (nullptr when missing or of another class).
+    template <class T = toolkit::ControlUI> T* find(const char* name) {
+        return toolkit::ControlCast<T>(window().GetPaintManager().FindControl(QLatin1String(name)));
+    }
+
+private:
+    toolkit::testing::AppGuard guard_;
+    glide::testing::TempDir dir_;
+    toolkit::VirtualTimerService* timers_;
+    toolkit::Toolkit toolkit_;
+    emulator::InProcessMouseBackend* backend_ = nullptr;
+    std::unique_ptr<Application> app_;
+    QString instanceName_;
+};
+
+} // namespace glide::app::testing

@@ -1,0 +1,193 @@
+// The main window's own behaviour: closing per the close settings and through the close
+// popup, the close settings message, the language change, the skin switch, and keys that
+// never press a button.
+#include "app_rig.h"
+#include "device/window_messages.h"
+#include "settings/ini_file.h"
+#include "toolkit/option.h"
+#include "ui/popups/popups.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+namespace glide::app::testing {
+namespace {
+
+namespace msg = device::msg;
+
+std::string closeConfig(AppRig& rig, const char* key) {
+    return settings::iniReadString(rig.setIni(), "CloseConfig", key);
+}
+
+struct CloseCase {
+    const char* closeOption;
+    bool exits;
+};
+
+TEST(MainWindow, ClosingHidesOrExitsPerTheCloseSettingsWithoutReminder) {
+    for (const CloseCase c : {CloseCase{"0", false}, CloseCase{"1", true}}) {
+        SCOPED_TRACE(c.closeOption);
+        AppRig rig(RigOptions()
+                       .set("CloseConfig", "CloseOption", c.closeOption)
+                       .set("CloseConfig", "Remind", "0"));
+        rig.start();
+        const auto config = config::mouseConfigFile(rig.folder() / "res" / "MouseDock" / "MouseA");
+        std::filesystem::remove(config);
+        toolkit::testing::click(rig.window(), *rig.find("btn_close"));
+        rig.settle();
+        EXPECT_EQ(rig.toolkit().IsQuitting(), c.exits);
+        EXPECT_EQ(rig.window().isHidden(), !c.exits);
+        if (!c.exits) {
+            // No tray offscreen: the window is minimised instead of hidden.
+            EXPECT_TRUE(rig.window().GetWidget()->isMinimized() || !rig.window().IsWindowVisible());
+        }
+        // Both save the configuration document.
+        EXPECT_TRUE(std::filesystem::exists(config));
+    }
+}
+
+TEST(MainWindow, TheClosePopupWritesRemindAndAction) {
+    AppRig rig(
+        RigOptions().set("CloseConfig", "CloseOption", "1").set("CloseConfig", "Remind", "1"));
+    rig.start();
+    bool sawPopup = false;
+    // The popup runs modally: answer it from inside its loop once it is there.
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* close = dynamic_cast<ui::CCloseWnd*>(rig.toolkit().FindWindow("CloseWnd", "CloseWnd"));
+        if (close == nullptr || sawPopup || !close->IsWindowVisible()) {
+            return;
+        }
+        sawPopup = true;
+        answer.stop();
+        toolkit::testing::pump();
+        auto& pm = close->GetPaintManager();
+        toolkit::testing::click(*close, *pm.FindControl("Minimize"));
+        toolkit::testing::click(*close, *pm.FindControl("NotRemindAgain"));
+        toolkit::testing::click(*close, *pm.FindControl("OkButton"));
+    });
+    answer.start();
+    toolkit::testing::click(rig.window(), *rig.find("btn_close"));
+    rig.settle();
+    ASSERT_TRUE(sawPopup);
+    EXPECT_EQ(closeConfig(rig, "Remind"), "0");
+    EXPECT_EQ(closeConfig(rig, "CloseOption"), "0");
+    EXPECT_EQ(rig.window().remind(), 0);
+    EXPECT_EQ(rig.window().closeOption(), 0);
+    EXPECT_TRUE(rig.window().isHidden()); // "Minimize" chosen: hidden, still running
+    EXPECT_FALSE(rig.toolkit().IsQuitting());
+    EXPECT_EQ(rig.toolkit().FindWindow("CloseWnd", "CloseWnd"), nullptr);
+    EXPECT_FALSE(rig.find("tranWnd_setting")->IsVisible());
+
+    // Without the reminder the next close acts at once.
+    toolkit::testing::click(rig.window(), *rig.find("btn_close"));
+    rig.settle();
+    EXPECT_EQ(rig.toolkit().FindWindow("CloseWnd", "CloseWnd"), nullptr);
+}
+
+TEST(MainWindow, CloseConfigWritesTheValueItNames) {
+    AppRig rig(
+        RigOptions().set("CloseConfig", "CloseOption", "0").set("CloseConfig", "Remind", "1"));
+    rig.start();
+    CZPHMainWnd& w = rig.window();
+    w.SendMessage(msg::WM_CloseConfig, 1, -1);
+    EXPECT_EQ(closeConfig(rig, "CloseOption"), "1");
+    EXPECT_EQ(closeConfig(rig, "Remind"), "1");
+    w.SendMessage(msg::WM_CloseConfig, static_cast<toolkit::WParam>(-1), 0);
+    EXPECT_EQ(closeConfig(rig, "Remind"), "0");
+    w.SendMessage(msg::WM_CloseConfig, 0, 1); // neither is -1: nothing
+    EXPECT_EQ(closeConfig(rig, "CloseOption"), "1");
+    EXPECT_EQ(closeConfig(rig, "Remind"), "0");
+    EXPECT_EQ(w.closeOption(), 1);
+    EXPECT_EQ(w.remind(), 0);
+}
+
+TEST(MainWindow, ALanguageNameInAnyCaseSelectsThatLanguageOnce) {
+    AppRig rig;
+    rig.start();
+    CZPHMainWnd& w = rig.window();
+    ASSERT_EQ(w.languageIndex(), 1);
+    EXPECT_EQ(rig.find("btn_Null")->GetText(), "Mouse");
+
+    w.SendMessage(msg::WM_LanguageSelected, 0, 0, QStringLiteral("LAN_CN"));
+    EXPECT_EQ(w.languageIndex(), 0);
+    EXPECT_EQ(settings::iniReadInt(rig.setIni(), "Set", "Language", -1), 0);
+    EXPECT_EQ(rig.find("btn_Null")->GetText(), QString::fromUtf8("鼠标"));
+    EXPECT_EQ(w.language().fontName, "WenQuanYi Micro Hei");
+
+    // The same language again neither reloads nor writes.
+    settings::iniWriteString(rig.setIni(), "Set", "Language", "7");
+    w.SendMessage(msg::WM_LanguageSelected, 0, 0, QStringLiteral("lan_cn"));
+    EXPECT_EQ(settings::iniReadInt(rig.setIni(), "Set", "Language", -1), 7);
+    // A name not in the list is ignored.
+    w.SendMessage(msg::WM_LanguageSelected, 0, 0, QStringLiteral("lan_xx"));
+    EXPECT_EQ(w.languageIndex(), 0);
+    w.SendMessage(msg::WM_LanguageSelected, 0, 0, QStringLiteral("lan_en"));
+    EXPECT_EQ(rig.find("btn_Null")->GetText(), "Mouse");
+    EXPECT_EQ(settings::iniReadInt(rig.setIni(), "Set", "Language", -1), 1);
+}
+
+TEST(MainWindow, TheSkinSwitchGoesBetweenTheTwoSkinsAndRemembersIt) {
+    AppRig rig;
+    rig.start();
+    CZPHMainWnd& w = rig.window();
+    const auto feature =
+        rig.folder() / "res" / "MouseDock" / "MouseA" / "Config" / "DeviceFeature.ini";
+    ASSERT_EQ(w.skinFolder(), "./res");
+    toolkit::testing::click(w, *rig.find("ChangeSkin"));
+    rig.settle();
+    EXPECT_EQ(w.skinFolder(), "./res_black");
+    EXPECT_EQ(settings::iniReadString(feature, "Config", "ResPath"), "res_black");
+    // The rebuilt window shows the device again, with the new skin's pictures.
+    EXPECT_EQ(rig.find("connect_state")->GetBkImage(), "./res_black/Home/UsbConnect.png");
+    EXPECT_EQ(rig.find("lab_DeviceName")->GetText(), "GM-1");
+    EXPECT_EQ(rig.find("btn_Null")->GetText(), "Mouse");
+    EXPECT_NE(rig.find("battery_Text")->GetText(), "--");
+    auto* change = rig.find<toolkit::OptionUI>("ChangeSkin");
+    ASSERT_NE(change, nullptr);
+    EXPECT_TRUE(change->IsSelected());
+    ASSERT_NE(w.dpiPopup(), nullptr);
+
+    toolkit::testing::click(w, *rig.find("ChangeSkin"));
+    rig.settle();
+    EXPECT_EQ(w.skinFolder(), "./res");
+    EXPECT_EQ(settings::iniReadString(feature, "Config", "ResPath"), "res");
+    EXPECT_FALSE(rig.find<toolkit::OptionUI>("ChangeSkin")->IsSelected());
+}
+
+TEST(MainWindow, EnterAndSpaceNeverPressTheFocusedButton) {
+    AppRig rig(
+        RigOptions().set("CloseConfig", "CloseOption", "1").set("CloseConfig", "Remind", "0"));
+    rig.start();
+    toolkit::ControlUI* close = rig.find("btn_close");
+    close->SetFocus();
+    toolkit::testing::key(rig.window(), Qt::Key_Return);
+    toolkit::testing::key(rig.window(), Qt::Key_Space);
+    rig.settle();
+    EXPECT_FALSE(rig.toolkit().IsQuitting());
+}
+
+TEST(MainWindow, TheTrayMenuShowsAndExits) {
+    AppRig rig(
+        RigOptions().set("CloseConfig", "CloseOption", "0").set("CloseConfig", "Remind", "0"));
+    rig.start();
+    CZPHMainWnd& w = rig.window();
+    w.HideToTray();
+    ASSERT_TRUE(w.isHidden());
+    w.SendMessage(msg::WM_MenuClick, 0, 0, QStringLiteral("show"));
+    EXPECT_FALSE(w.isHidden());
+    EXPECT_TRUE(w.IsWindowVisible());
+    EXPECT_FALSE(w.GetWidget()->isMinimized());
+    // A double click on the tray icon restores too.
+    w.HideToTray();
+    w.SendMessage(msg::WM_TrayIcon, 1, toolkit::WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(w.isHidden());
+    w.SendMessage(msg::WM_MenuClick, 0, 0, QStringLiteral("exit"));
+    EXPECT_TRUE(rig.toolkit().IsQuitting());
+    EXPECT_FALSE(w.trayIcon().IsCreated());
+}
+
+} // namespace
+} // namespace glide::app::testing
