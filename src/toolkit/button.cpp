@@ -111,15 +111,7 @@ void ButtonUI::PaintBkColor(QPainter& p) {
     const Argb state = IsPushed() && hasColour(pushedBkColor_)             ? pushedBkColor_
                        : (IsPushed() || IsHot()) && hasColour(hotBkColor_) ? hotBkColor_
                                                                            : 0;
-    if (!isEnabled() || state == 0) {
-        LabelUI::PaintBkColor(p);
-        return;
-    }
-    const Argb saved = GetBkColor();
-    // Drawn through the base so that rounded borders apply to state colours too.
-    SetBkColor(state);
-    LabelUI::PaintBkColor(p);
-    SetBkColor(saved);
+    FillBackground(p, isEnabled() && state != 0 ? state : GetBkColor());
 }
 
 const ImageAttr& ButtonUI::StateImage() const {

@@ -403,19 +403,23 @@ void ControlUI::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void ControlUI::PaintBkColor(QPainter& p) {
-    if ((bkColor_ >> 24) == 0) {
+    FillBackground(p, bkColor_);
+}
+
+void ControlUI::FillBackground(QPainter& p, Argb colour) const {
+    if ((colour >> 24) == 0) {
         return;
     }
     if (borderRound_.width() > 0 || borderRound_.height() > 0) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(toQColor(bkColor_));
+        p.setBrush(toQColor(colour));
         p.drawRoundedRect(QRectF(rect()), borderRound_.width() / 2.0, borderRound_.height() / 2.0);
         p.restore();
         return;
     }
-    p.fillRect(rect(), toQColor(bkColor_));
+    p.fillRect(rect(), toQColor(colour));
 }
 
 void ControlUI::PaintBkImage(QPainter& p) {

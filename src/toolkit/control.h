@@ -73,7 +73,8 @@ public:
 
     // The control's own visibility (as set; a hidden parent or tab page hides it as well).
     [[nodiscard]] bool IsVisible() const { return visible_; }
-    virtual void SetVisible(bool visible);
+    // (The skin vocabulary's name, apart from QWidget::setVisible on purpose.)
+    virtual void SetVisible(bool visible); // NOLINT(bugprone-virtual-near-miss)
     // Visibility imposed by the container (tab pages, collapsed tree nodes, drop-downs).
     void SetInternVisible(bool visible);
     [[nodiscard]] bool IsInternVisible() const { return internVisible_; }
@@ -167,6 +168,8 @@ protected:
     virtual void PaintStatusImage(QPainter& p);
     virtual void PaintText(QPainter& p);
     virtual void PaintBorder(QPainter& p);
+    // Fills the control (with its rounded corners) in `colour`; alpha 0 fills nothing.
+    void FillBackground(QPainter& p, Argb colour) const;
     // Draws an image attribute into `bounds` (the whole control by default).
     bool DrawImage(QPainter& p, const ImageAttr& image);
     bool DrawImage(QPainter& p, const ImageAttr& image, const QRect& bounds);

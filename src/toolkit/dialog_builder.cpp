@@ -14,7 +14,7 @@ namespace glide::toolkit {
 
 namespace {
 
-constexpr qint64 kMaxSkinFileBytes = 8 * 1024 * 1024;
+constexpr qint64 kMaxSkinFileBytes = qint64{8} * 1024 * 1024;
 
 bool is(const XmlNode& node, QStringView name) {
     return node.name.compare(name, Qt::CaseInsensitive) == 0;

@@ -133,14 +133,11 @@ AttributeResult OptionUI::ApplyAttribute(std::string_view key, const QString& va
 }
 
 void OptionUI::PaintBkColor(QPainter& p) {
-    if (!selected_ || !hasColour(selectedBkColor_)) {
+    if (selected_ && hasColour(selectedBkColor_)) {
+        FillBackground(p, selectedBkColor_);
+    } else {
         ButtonUI::PaintBkColor(p);
-        return;
     }
-    const Argb saved = GetBkColor();
-    SetBkColor(selectedBkColor_);
-    LabelUI::PaintBkColor(p);
-    SetBkColor(saved);
 }
 
 void OptionUI::PaintStatusImage(QPainter& p) {

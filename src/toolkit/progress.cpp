@@ -1,6 +1,7 @@
 #include "toolkit/progress.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPainter>
 
@@ -78,9 +79,10 @@ AttributeResult ProgressUI::ApplyAttribute(std::string_view key, const QString& 
 QRect ProgressUI::FillRect(const QRect& track) const {
     const double span = max_ > min_ ? double(GetValue() - min_) / double(max_ - min_) : 0.0;
     if (horizontal_) {
-        return QRect(track.left(), track.top(), int(track.width() * span + 0.5), track.height());
+        return QRect(track.left(), track.top(), static_cast<int>(std::lround(track.width() * span)),
+                     track.height());
     }
-    const int h = int(track.height() * span + 0.5);
+    const int h = static_cast<int>(std::lround(track.height() * span));
     return QRect(track.left(), track.bottom() + 1 - h, track.width(), h);
 }
 
