@@ -61,6 +61,7 @@ void CZPHMainWnd::handleBleEvent(std::uint32_t code, const QString& text) {
     const std::string narrow = text.toStdString();
     if (code == device::kBleConnected) {
         link.setBleActive(true);
+        KillTimer(kBleRetryTimer);
     } else if (code == device::kBleDisconnected) {
         link.setBleActive(false);
         conn_.blePending = false;

@@ -490,7 +490,9 @@ LResult CZPHMainWnd::onTimer(const WindowMessage& m, bool& handled) {
     case kBleRetryTimer:
         handled = true;
         KillTimer(kBleRetryTimer);
-        startBleConnection();
+        if (!conn_.blePending && !app_.link().bleActive()) {
+            startBleConnection();
+        }
         break;
     case kHotplugPollTimer:
         handled = true;

@@ -46,12 +46,16 @@ AppRig::AppRig(RigOptions options)
     if (options.unpluggedAtStart) {
         backend_->mouse().unplug();
     }
+    if (options.bluetoothOffAtStart) {
+        backend_->mouse().setBleOn(false);
+    }
     AppEnvironment env;
     env.programFolder = dir_.path();
     env.commandLine = options.commandLine;
     env.programFile = dir_.path() / "bin" / "glide";
     env.autostartFolder = dir_.path() / "autostart";
     env.pacer = std::make_unique<device::VirtualPacer>();
+    env.ble = emulator::makeBleComponent("inprocess", *backend);
     env.backend = std::move(backend);
     app_ = std::make_unique<Application>(toolkit_, std::move(env));
 }

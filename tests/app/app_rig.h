@@ -27,6 +27,7 @@ struct RigOptions {
     std::vector<std::tuple<std::string, std::string, std::string>> settings;
     bool unpluggedAtStart = false;
     bool linkUpAtStart = true;
+    bool bluetoothOffAtStart = false;
     int battery = 85;
     bool charging = false;
 
@@ -44,6 +45,10 @@ struct RigOptions {
     }
     RigOptions& unplugged() {
         unpluggedAtStart = true;
+        return *this;
+    }
+    RigOptions& bluetoothOff() {
+        bluetoothOffAtStart = true;
         return *this;
     }
     RigOptions& linkDown() {

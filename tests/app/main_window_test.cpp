@@ -56,7 +56,8 @@ TEST(MainWindow, TheClosePopupWritesRemindAndAction) {
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* close = dynamic_cast<ui::CCloseWnd*>(rig.toolkit().FindWindow("CloseWnd", "CloseWnd"));
+        auto* close =
+            dynamic_cast<ui::CCloseWnd*>(rig.toolkit().FindWindow("CloseWnd", "CloseWnd"));
         if (close == nullptr || sawPopup || !close->IsWindowVisible()) {
             return;
         }
