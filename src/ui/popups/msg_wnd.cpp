@@ -52,7 +52,14 @@ QString CMsgWnd::GetSkinFile() const {
 }
 
 void CMsgWnd::InitWindow() {
-    closeButton_ = GetPaintManager().FindControl(kClose);
+    // A skin without a control of its mode still shows; what it lacks is only reported.
+    const QString* text = mode_ == 2 ? &kTextNoDevice : &kText;
+    for (const QString* name : {&kTitle, text, &kConfirm, &kClose}) {
+        if (GetPaintManager().FindControl(*name) == nullptr) {
+            util::debugLog("message box: %s has no control %s\n",
+                           GetSkinFile().toUtf8().constData(), name->toUtf8().constData());
+        }
+    }
 }
 
 void CMsgWnd::SetTitle(const QString& title) {

@@ -58,7 +58,6 @@ private:
     int mode_;
     MsgTextVariant variant_;
     bool quit_;
-    toolkit::ControlUI* closeButton_ = nullptr;
 };
 
 // Modal message box owned by `parent`, centred; returns 1 after "confirm_btn", 0 after
