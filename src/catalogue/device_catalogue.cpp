@@ -4,6 +4,7 @@
 #include "settings/ini_file.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
+#include "util/text.h"
 
 #include <cstdio>
 #include <minizip/unzip.h>
@@ -17,16 +18,6 @@ using nlohmann::json;
 
 constexpr std::size_t kMaxCatalogueBytes = 4u << 20;
 constexpr const char* kCatalogueEntry = "Ndevice.json";
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 std::string textOf(const json& e, const char* key) {
     return e.contains(key) ? e.at(key).get<std::string>() : std::string();
@@ -49,13 +40,13 @@ struct ZipFile {
 
 std::vector<std::string> splitCommaList(std::string_view text) {
     std::vector<std::string> out;
-    if (trimBlanks(text).empty()) {
+    if (util::trimBlanks(text).empty()) {
         return out;
     }
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        out.emplace_back(trimBlanks(text.substr(start, comma - start)));
+        out.emplace_back(util::trimBlanks(text.substr(start, comma - start)));
         if (comma == std::string_view::npos) {
             break;
         }

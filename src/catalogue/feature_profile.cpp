@@ -1,6 +1,7 @@
 #include "catalogue/feature_profile.h"
 
 #include "settings/ini_file.h"
+#include "util/text.h"
 #include "util/utf16.h"
 
 #include <algorithm>
@@ -19,16 +20,6 @@ std::string numbered(const char* pattern, int n) {
     return key;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 // "400,\t4" -> {"400", 400, 4}.
 DpiGear parseGear(std::string_view entry) {
     std::string clean;
@@ -40,11 +31,11 @@ DpiGear parseGear(std::string_view entry) {
     DpiGear gear;
     const std::string_view all(clean);
     const std::size_t comma = all.find(',');
-    gear.text = std::string(trimBlanks(all.substr(0, comma)));
+    gear.text = std::string(util::trimBlanks(all.substr(0, comma)));
     gear.value = settings::profileAtoi(gear.text);
     if (comma != std::string_view::npos) {
         const std::string_view rest = all.substr(comma + 1);
-        gear.deviceCode = settings::profileAtoi(trimBlanks(rest.substr(0, rest.find(','))));
+        gear.deviceCode = settings::profileAtoi(util::trimBlanks(rest.substr(0, rest.find(','))));
     }
     return gear;
 }

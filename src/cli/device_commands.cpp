@@ -49,6 +49,20 @@ bool query(CliContext& c, std::uint8_t group, std::uint8_t item = 0) {
     return true;
 }
 
+// Checks that the command got no arguments and selects the device to talk to. Returns the exit
+// code to end with, or nullopt to go on with `record` set.
+std::optional<int> openForQueries(CliContext& c, CommandArgs args,
+                                  catalogue::DeviceRecord*& record) {
+    if (!noArguments(args)) {
+        return kExitUsage;
+    }
+    record = c.selectDevice();
+    if (record == nullptr) {
+        return kExitNoDevice;
+    }
+    return std::nullopt;
+}
+
 // The feature profile of the selected device's model for `sensor`.
 catalogue::FeatureProfile profileOf(CliContext& c, const catalogue::DeviceRecord& r, int sensor) {
     return catalogue::FeatureProfile::load(c.resRoot() / "MouseDock" / r.entry.devFolder, sensor);
@@ -105,12 +119,9 @@ int runList(CliContext& c, CommandArgs args) {
 }
 
 int runState(CliContext& c, CommandArgs args) {
-    if (!noArguments(args)) {
-        return kExitUsage;
-    }
-    auto* record = c.selectDevice();
-    if (record == nullptr) {
-        return kExitNoDevice;
+    catalogue::DeviceRecord* record = nullptr;
+    if (const auto end = openForQueries(c, args, record)) {
+        return *end;
     }
     auto& rq = c.link().request();
     if (!query(c, device::kGroupDeviceState)) {
@@ -152,12 +163,9 @@ int runState(CliContext& c, CommandArgs args) {
 }
 
 int runDpi(CliContext& c, CommandArgs args) {
-    if (!noArguments(args)) {
-        return kExitUsage;
-    }
-    auto* record = c.selectDevice();
-    if (record == nullptr) {
-        return kExitNoDevice;
+    catalogue::DeviceRecord* record = nullptr;
+    if (const auto end = openForQueries(c, args, record)) {
+        return *end;
     }
     auto& rq = c.link().request();
     if (!query(c, device::kGroupDeviceState)) {
@@ -194,11 +202,9 @@ int runDpi(CliContext& c, CommandArgs args) {
 }
 
 int runLighting(CliContext& c, CommandArgs args) {
-    if (!noArguments(args)) {
-        return kExitUsage;
-    }
-    if (c.selectDevice() == nullptr) {
-        return kExitNoDevice;
+    catalogue::DeviceRecord* record = nullptr;
+    if (const auto end = openForQueries(c, args, record)) {
+        return *end;
     }
     auto& rq = c.link().request();
     if (!query(c, device::kGroupLighting)) {
@@ -231,11 +237,9 @@ int runLighting(CliContext& c, CommandArgs args) {
 }
 
 int runRate(CliContext& c, CommandArgs args) {
-    if (!noArguments(args)) {
-        return kExitUsage;
-    }
-    if (c.selectDevice() == nullptr) {
-        return kExitNoDevice;
+    catalogue::DeviceRecord* record = nullptr;
+    if (const auto end = openForQueries(c, args, record)) {
+        return *end;
     }
     if (!query(c, device::kGroupReportRate)) {
         return kExitDeviceError;
@@ -362,11 +366,9 @@ private:
 } // namespace
 
 int runWatch(CliContext& c, CommandArgs args) {
-    if (!noArguments(args)) {
-        return kExitUsage;
-    }
-    if (c.selectDevice() == nullptr) {
-        return kExitNoDevice;
+    catalogue::DeviceRecord* record = nullptr;
+    if (const auto end = openForQueries(c, args, record)) {
+        return *end;
     }
     FollowedState state;
     auto& rq = c.link().request();
