@@ -135,8 +135,10 @@ void CZPHMainWnd::refreshState(bool connectionChanged, bool configChanged) {
         showControl("in_charge", wl != 0 && conn_.charging != 0);
         if (wl != 0 && configChanged) {
             conn_.sensorCode = req.i32(8);
-            if (DeviceDocuments* docs = selectedDocuments()) {
+            DeviceDocuments* docs = selectedDocuments();
+            if (docs != nullptr && docs->feature.sensorCode != conn_.sensorCode) {
                 docs->feature = catalogue::FeatureProfile::load(docs->folder, conn_.sensorCode);
+                pages_->refresh(); // the DPI gears are the sensor's
             }
             pages_->showSensorRows(conn_.sensorCode);
         }
@@ -348,6 +350,21 @@ void CZPHMainWnd::setConnectionIcon() {
 
 // --- the device page ------------------------------------------------------------------------
 
+void CZPHMainWnd::readSensorCode(DeviceDocuments& docs) {
+    device::DeviceLink& link = app_.link();
+    // Over Bluetooth LE the answer comes as an event; an apply owns the link while it runs.
+    if (link.bleActive() || app_.flags().applyBusy.load()) {
+        return;
+    }
+    device::DeviceRequest& req = link.request();
+    req.group = device::kGroupDeviceState;
+    const bool ok = link.QueryDevice() != 0 && req.group == device::kGroupDeviceState;
+    conn_.sensorCode = ok ? req.i32(8) : 0;
+    if (docs.feature.sensorCode != conn_.sensorCode) {
+        docs.feature = catalogue::FeatureProfile::load(docs.folder, conn_.sensorCode);
+    }
+}
+
 void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
     catalogue::DeviceRecord* r = record(index);
     if (r == nullptr || !r->isMouse()) {
@@ -361,6 +378,9 @@ void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
         }
         conn_.openFolder = r->entry.devFolder;
         DeviceDocuments& docs = app_.documents(*r);
+        if (r->present.load()) {
+            readSensorCode(docs);
+        }
         app_.monitor().setKeyMap(device::keyMapFromFeatureFile(docs.folder));
         pages_->openDevice(docs, QStringLiteral("./res/MouseDock/") + qs(r->entry.devFolder),
                            qs(r->matchedName.empty() ? r->entry.productName : r->matchedName));

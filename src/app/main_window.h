@@ -208,6 +208,8 @@ private:
     void setConnectionIcon();
     void showNoDeviceBox();
     void showDpiPopup(std::size_t device, int index);
+    // Asks the device for its sensor and reads the feature profile of that sensor.
+    void readSensorCode(DeviceDocuments& docs);
     void publishShown();
     [[nodiscard]] bool isConnected(std::size_t device) const;
     [[nodiscard]] catalogue::DeviceRecord* record(std::size_t index) const;
