@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/main_window.h"
+#include "app/mouse_page_set.h"
 #include "catalogue/ble_device_list.h"
 #include "macros/macro_files.h"
 #include "platform/xkb_layout.h"
@@ -55,7 +56,8 @@ Application::~Application() {
 }
 
 bool Application::createMainWindow(const QString& instanceName) {
-    window_ = std::make_unique<CZPHMainWnd>(*this, instanceName);
+    window_ =
+        std::make_unique<CZPHMainWnd>(*this, instanceName, std::make_unique<MousePageSet>(*this));
     sink_.attach(window_->GetHWND());
     if (!window_->Create(nullptr, instanceName, kMainWindowStyle, 0, kMainWindowRect)) {
         util::debugLog("the main window cannot be built: %s\n",

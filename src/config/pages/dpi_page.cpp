@@ -90,6 +90,8 @@ void DpiPage::show() {
             box->SetCheck(enabled, false);
         }
         if (auto* option = ctx_.find<toolkit::OptionUI>(member(kLevelOption, k))) {
+            // Every level is shown; one that is not enabled is shown disabled.
+            option->SetVisible(true);
             option->SetEnabled(enabled);
             const std::string text = feature.gearText(level.dpi);
             util::debugLog("SetText:%s\n", text.c_str());

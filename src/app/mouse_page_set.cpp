@@ -1,0 +1,155 @@
+#include "app/mouse_page_set.h"
+
+#include "app/application.h"
+
+namespace glide::app {
+
+void MousePageSet::attach(toolkit::PaintManagerUI& pm, const QString& skinFolder) {
+    overview_.attach(pm, skinFolder);
+    config::pages::MousePageHost& host = *this;
+    pages_ = std::make_unique<config::pages::MousePages>(pm, app_.flags(), host);
+    load();
+}
+
+void MousePageSet::setTexts(const ui::LanguageTables& tables) {
+    overview_.setTexts(tables);
+    showDpi();
+}
+
+void MousePageSet::openDevice(DeviceDocuments& documents, const QString& resourceFolder,
+                              const QString& displayName) {
+    overview_.openDevice(documents, resourceFolder, displayName);
+    documents_ = &documents;
+    displayName_ = displayName.toStdString();
+    load();
+}
+
+void MousePageSet::setConnection(const QString& displayName, bool wired) {
+    overview_.setConnection(displayName, wired);
+    wired_ = wired;
+    if (pages_ && documents_ != nullptr) {
+        pages_->setConnection(connection(), wired_);
+    }
+}
+
+void MousePageSet::setBluetooth(bool active) {
+    overview_.setBluetooth(active);
+    bluetooth_ = active;
+    if (pages_ && documents_ != nullptr) {
+        pages_->setConnection(connection(), wired_);
+    }
+}
+
+void MousePageSet::refresh() {
+    overview_.refresh();
+    if (pages_) {
+        pages_->refresh();
+    }
+}
+
+void MousePageSet::deviceConfig(int what) {
+    overview_.deviceConfig(what);
+    if (!pages_) {
+        return;
+    }
+    if (what == 1) {
+        pages_->profile().showSelector();
+        showDpi();
+    } else if (what == 3) {
+        load();
+    }
+}
+
+void MousePageSet::selectDpiLevel(int level) {
+    overview_.selectDpiLevel(level);
+    if (pages_) {
+        pages_->showDpiLevel(level);
+    }
+}
+
+void MousePageSet::switchProfile(int profile) {
+    if (pages_) {
+        pages_->deviceProfile(profile);
+    }
+    overview_.switchProfile(profile);
+    showDpi();
+}
+
+void MousePageSet::selectReportRate(int rateIndex) {
+    if (!pages_) {
+        return;
+    }
+    // -1: the connection changed; the choices follow the document.
+    if (rateIndex < 0) {
+        pages_->profile().showRates();
+    } else {
+        pages_->showReportRate(rateIndex);
+    }
+}
+
+void MousePageSet::refreshState() {
+    overview_.refreshState();
+    if (pages_) {
+        pages_->profile().showRates();
+    }
+}
+
+void MousePageSet::notifyMouse(toolkit::TNotifyUI& msg) {
+    overview_.notifyMouse(msg);
+    if (pages_ && pages_->Notify(msg)) {
+        publish();
+    }
+}
+
+void MousePageSet::postToMainWindow(std::uint32_t message, std::intptr_t wParam,
+                                    std::intptr_t lParam) {
+    app_.sink().post(message, wParam, lParam);
+}
+
+void MousePageSet::recountMacroBindings() {
+    if (documents_ == nullptr) {
+        return;
+    }
+    const std::vector<macros::ButtonBinding> bindings =
+        config::macroBindings(documents_->config, displayName_);
+    app_.macros().RecountBindings(bindings);
+}
+
+void MousePageSet::ensureSignatures() {
+    if (documents_ == nullptr || app_.flags().applyBusy.load()) {
+        return;
+    }
+    app_.applySequence().ensureSignatures({documents_->folder, documents_->model, connection(),
+                                           &documents_->feature, &documents_->config});
+}
+
+void MousePageSet::load() {
+    if (!pages_ || documents_ == nullptr) {
+        return;
+    }
+    pages_->loadDevice({documents_->folder, documents_->model, displayName_, connection(),
+                        &documents_->feature, &documents_->config},
+                       wired_);
+    publish();
+}
+
+void MousePageSet::showDpi() {
+    if (pages_ && documents_ != nullptr) {
+        pages_->dpi().show();
+    }
+}
+
+config::Connection MousePageSet::connection() const {
+    if (bluetooth_) {
+        return config::Connection::Bluetooth;
+    }
+    return wired_ ? config::Connection::Cable : config::Connection::Dongle;
+}
+
+void MousePageSet::publish() {
+    if (documents_ != nullptr && !app_.flags().applyBusy.load()) {
+        app_.shown().publish(documents_->config, wired_, documents_->model);
+    }
+}
+
+} // namespace glide::app

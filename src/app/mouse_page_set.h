@@ -1,0 +1,72 @@
+// The main window's pages with the mouse pages built so far: the DPI levels, the profile
+// selector, the report rate and the Apply button (config/pages), beside DeviceOverview for
+// the device card and the page navigation. The application is the pages' host: their
+// requests go to the main window as messages, and every change they make is published to the
+// device threads. UI thread only.
+#pragma once
+
+#include "app/device_overview.h"
+#include "app/window_pages.h"
+#include "config/pages/mouse_pages.h"
+
+#include <memory>
+
+namespace glide::app {
+
+class Application;
+
+class MousePageSet final : public WindowPages, private config::pages::MousePageHost {
+public:
+    explicit MousePageSet(Application& app) : app_(app) {}
+
+    void attach(toolkit::PaintManagerUI& pm, const QString& skinFolder) override;
+    void setTexts(const ui::LanguageTables& tables) override;
+    void setSwitchingSkins(bool on) override { overview_.setSwitchingSkins(on); }
+
+    void openDevice(DeviceDocuments& documents, const QString& resourceFolder,
+                    const QString& displayName) override;
+    void setConnection(const QString& displayName, bool wired) override;
+    void setBluetooth(bool active) override;
+    void refresh() override;
+    void deviceConfig(int what) override;
+    void leave() override { overview_.leave(); }
+    void showDefaultConfiguration() override { overview_.showDefaultConfiguration(); }
+
+    void selectDpiLevel(int level) override;
+    void switchProfile(int profile) override;
+    void selectLightingMode(int modeIndex) override { overview_.selectLightingMode(modeIndex); }
+    void selectReportRate(int rateIndex) override;
+    void refreshState() override;
+    void showSensorRows(int sensorCode) override { overview_.showSensorRows(sensorCode); }
+    void applyBleAnswer(const device::BleAnswer& answer) override {
+        overview_.applyBleAnswer(answer);
+    }
+
+    void notifyMouse(toolkit::TNotifyUI& msg) override;
+    void notifyMacro(toolkit::TNotifyUI& msg) override { overview_.notifyMacro(msg); }
+
+private:
+    // The host of the mouse pages.
+    void postToMainWindow(std::uint32_t message, std::intptr_t wParam,
+                          std::intptr_t lParam) override;
+    void recountMacroBindings() override;
+    void ensureSignatures() override;
+
+    // The shown device onto the pages again.
+    void load();
+    // The DPI levels again after DeviceOverview showed its own view of them.
+    void showDpi();
+    [[nodiscard]] config::Connection connection() const;
+    // Tells the device threads what the pages show now (not while an apply runs).
+    void publish();
+
+    Application& app_;
+    DeviceOverview overview_;
+    std::unique_ptr<config::pages::MousePages> pages_;
+    DeviceDocuments* documents_ = nullptr;
+    std::string displayName_;
+    bool wired_ = true;
+    bool bluetooth_ = false;
+};
+
+} // namespace glide::app
