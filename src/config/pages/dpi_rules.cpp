@@ -36,6 +36,9 @@ int enabledCount(const ProfileSettings& profile) {
 } // namespace
 
 void clampDpiGears(MouseConfig& config, int gearCount) {
+    if (gearCount < 1) {
+        return; // the sensor's table is not known (yet): nothing to keep the gears within
+    }
     for (ProfileSettings& profile : config.profiles) {
         for (DpiLevel& level : profile.dpiLevels) {
             level.dpi = std::max(std::min(level.dpi, gearCount), 1);

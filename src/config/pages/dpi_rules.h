@@ -14,7 +14,8 @@
 
 namespace glide::config::pages {
 
-// Every level of every profile gets a gear in 1..gearCount (gear 1 when the table is empty).
+// Every level of every profile gets a gear in 1..gearCount. Without a gear table (a sensor
+// not known yet) the gears stay as they are, so that they survive until the table is known.
 void clampDpiGears(MouseConfig& config, int gearCount);
 
 // The gear (counted from 1) nearest to `dpi` by value: the first gear below the first gear's

@@ -69,6 +69,20 @@ TEST(DpiPage, ShowsTheShownProfileFromTheDocument) {
     EXPECT_TRUE(rig.requests().empty()) << "loading the page requests nothing";
 }
 
+TEST(DpiPage, ASensorWithoutGearsKeepsTheLevelsGears) {
+    PagesRig rig;
+    const ProfileSettings before = rig.config.profiles[0];
+    rig.feature = catalogue::FeatureProfile::load(rig.folder, 0); // the sensor is not known yet
+    rig.load();
+    EXPECT_EQ(rig.config.profiles[0], before);
+    EXPECT_EQ(rig.find<OptionUI>("chk_MouseAdv_SelDPI0")->GetText(), "Null");
+    EXPECT_EQ(rig.find<LabelUI>("lab_MouseAdv_DpiSliderMin")->GetText(), "Null");
+
+    rig.feature = catalogue::FeatureProfile::load(rig.folder, rig.mouse.model().sensorCode);
+    rig.load();
+    EXPECT_EQ(rig.find<OptionUI>("chk_MouseAdv_SelDPI0")->GetText(), "400");
+}
+
 TEST(DpiPage, ReleasingTheSliderWritesTheGearAndDraggingDoesNot) {
     PagesRig rig;
     rig.load();

@@ -29,8 +29,9 @@ TEST(DpiRules, GearsStayInsideTheTable) {
     EXPECT_EQ(c.profiles[1].dpiLevels[1].dpi, 1);
     EXPECT_EQ(c.profiles[1].dpiLevels[2].dpi, 4);
     EXPECT_EQ(c.profiles[2].dpiLevels[7].dpi, 4);
+    c.profiles[0].dpiLevels[3].dpi = 120;
     clampDpiGears(c, 0);
-    EXPECT_EQ(c.profiles[2].dpiLevels[7].dpi, 1) << "no gears: gear 1";
+    EXPECT_EQ(c.profiles[0].dpiLevels[3].dpi, 120) << "no gear table: the gears are kept";
 }
 
 TEST(DpiRules, TheGearOfATypedValue) {
