@@ -134,7 +134,7 @@ void CZPHMainWnd::handleBleEvent(std::uint32_t code, const QString& text) {
             icon->SetBkImage(skinFolder_ + QStringLiteral("/Home/bluetooth.png"));
         }
         pages_->setBluetooth(true);
-        pages_->refresh();
+        refreshPages();
         if (popPush_) {
             if (const DeviceDocuments* docs = selectedDocuments()) {
                 popPush_->SetSliderMaximum(docs->feature.gearCount());

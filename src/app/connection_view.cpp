@@ -48,9 +48,15 @@ DeviceDocuments* CZPHMainWnd::selectedDocuments() const {
 }
 
 int CZPHMainWnd::currentProfile() const {
-    const DeviceDocuments* docs = selectedDocuments();
-    return docs != nullptr ? std::clamp(docs->config.currentProfile, 0, config::kProfileCount - 1)
-                           : 0;
+    // What the pages show: the document itself belongs to the apply thread while it runs.
+    return std::clamp(app_.shown().currentProfile(), 0, config::kProfileCount - 1);
+}
+
+void CZPHMainWnd::refreshPages() {
+    // While an apply runs its thread owns the documents; its end refreshes the pages.
+    if (!app_.flags().applyBusy.load()) {
+        pages_->refresh();
+    }
 }
 
 bool CZPHMainWnd::isConnected(std::size_t device) const {
@@ -255,12 +261,7 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
             page->Selected(false, false);
             page->Selected(true);
         }
-        pages_->selectDpiLevel(
-            selectedDocuments() != nullptr
-                ? selectedDocuments()
-                      ->config.profiles[static_cast<std::size_t>(currentProfile())]
-                      .currentDpiLevel
-                : 0);
+        pages_->selectDpiLevel(app_.shown().currentDpiLevel());
         if (!conn_.centred) {
             CenterWindow();
             conn_.centred = true;
@@ -373,7 +374,7 @@ void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
     mousePageOpen_ = true;
     if (reason == u"ClickDevice") {
         if (!conn_.firstOpening && conn_.openFolder == r->entry.devFolder) {
-            pages_->refresh();
+            refreshPages();
             return;
         }
         conn_.openFolder = r->entry.devFolder;
@@ -392,7 +393,7 @@ void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
         conn_.firstOpening = false;
         publishShown();
     } else if (reason == u"ClickOption") {
-        pages_->refresh();
+        refreshPages();
     }
 }
 
@@ -440,11 +441,7 @@ LResult CZPHMainWnd::onDeviceDpiValue(const WindowMessage& m, bool& /*handled*/)
     }
     // The DPI value itself goes to the DPI page, which turns it into a stored value; until that
     // page exists the popup shows the current level again.
-    const DeviceDocuments* docs = selectedDocuments();
-    if (docs != nullptr) {
-        showDpiPopup(
-            dev, docs->config.profiles[static_cast<std::size_t>(currentProfile())].currentDpiLevel);
-    }
+    showDpiPopup(dev, app_.shown().currentDpiLevel());
     return 0;
 }
 
@@ -458,9 +455,7 @@ void CZPHMainWnd::showDpiPopup(std::size_t device, int index) {
         return;
     }
     const int profile = currentProfile();
-    const int gear = docs->config.profiles[static_cast<std::size_t>(profile)]
-                         .dpiLevels[static_cast<std::size_t>(index)]
-                         .dpi;
+    const int gear = app_.shown().dpiGear(index);
     ui::DpiPopupContent content;
     content.level = index + 1;
     content.rawDpi = gear;

@@ -434,7 +434,7 @@ void CZPHMainWnd::SwitchSkin() {
     recreateDpiPopup();
     pages_->attach(GetPaintManager(), skinFolder_);
     OpenDevicePage(kClickDevice, 0);
-    pages_->refresh();
+    refreshPages();
     ApplyLanguage(languageIndex_);
     // What the new controls show of the device and the pages.
     if (auto* change = toolkit::ControlCast<OptionUI>(control("ChangeSkin"))) {

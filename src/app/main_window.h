@@ -211,6 +211,7 @@ private:
     // Asks the device for its sensor and reads the feature profile of that sensor.
     void readSensorCode(DeviceDocuments& docs);
     void publishShown();
+    void refreshPages();
     [[nodiscard]] bool isConnected(std::size_t device) const;
     [[nodiscard]] catalogue::DeviceRecord* record(std::size_t index) const;
     [[nodiscard]] DeviceDocuments* selectedDocuments() const;

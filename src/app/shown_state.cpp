@@ -14,6 +14,7 @@ void ShownState::publish(const config::MouseConfig& config, bool wired, std::str
     unsigned mask = 0;
     for (std::size_t k = 0; k < ps.dpiLevels.size(); ++k) {
         mask |= ps.dpiLevels[k].enabled != 0 ? (1U << k) : 0U;
+        gears_[k].store(ps.dpiLevels[k].dpi);
     }
     profile_.store(p);
     dpiLevel_.store(ps.currentDpiLevel);
@@ -24,6 +25,12 @@ void ShownState::publish(const config::MouseConfig& config, bool wired, std::str
 
 bool ShownState::dpiLevelEnabled(int level) const {
     return level >= 0 && level < config::kDpiLevelCount && ((enabledLevels_.load() >> level) & 1U);
+}
+
+int ShownState::dpiGear(int level) const {
+    return level >= 0 && level < config::kDpiLevelCount
+               ? gears_[static_cast<std::size_t>(level)].load()
+               : 0;
 }
 
 void ShownState::linkLost() {

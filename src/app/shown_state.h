@@ -7,6 +7,7 @@
 #include "config/mouse_config.h"
 #include "device/device_monitor.h"
 
+#include <array>
 #include <atomic>
 #include <string_view>
 
@@ -24,6 +25,9 @@ public:
     // While the skins are switched no event is queued. UI thread.
     void setSwitchingSkins(bool on) { switching_.store(on); }
 
+    // The DPI gear (of the feature profile's table, from 1) of level 0..7 of the shown profile.
+    [[nodiscard]] int dpiGear(int level) const;
+
     [[nodiscard]] int currentProfile() const override { return profile_.load(); }
     [[nodiscard]] int currentDpiLevel() const override { return dpiLevel_.load(); }
     [[nodiscard]] bool dpiLevelEnabled(int level) const override;
@@ -37,6 +41,7 @@ private:
     std::atomic<int> profile_{0};
     std::atomic<int> dpiLevel_{0};
     std::atomic<unsigned> enabledLevels_{0}; // bit k: DPI level k enabled
+    std::array<std::atomic<int>, config::kDpiLevelCount> gears_{};
     std::atomic<int> ledMode_{0};
     std::atomic<int> rateCode_{0};
     std::atomic<bool> switching_{false};
