@@ -53,6 +53,8 @@ Application::~Application() {
     window_.reset();
     monitor_.reset();
     sequence_.reset();
+    // The component's own thread delivers to the sink, which goes before the component would.
+    env_.ble.reset();
 }
 
 bool Application::createMainWindow(const QString& instanceName) {
