@@ -1,0 +1,106 @@
+// The mouse pages inside the main window on the in-process virtual mouse: the performance page
+// shows the device's DPI levels and report rate, and what the user does there reaches the
+// mouse through the window's own apply requests. With GLIDE_PAGE_SHOTS set to a folder, the
+// mouse pages of each skin are also saved there as dpi-light.png and dpi-dark.png (run under
+// a virtual X server with QT_QPA_PLATFORM=xcb for the documentation's pictures).
+#include "app_rig.h"
+#include "settings/ini_file.h"
+#include "toolkit/combo.h"
+#include "toolkit/option.h"
+#include "toolkit/slider.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace glide::config::pages {
+namespace {
+
+using app::testing::AppRig;
+using toolkit::ComboUI;
+using toolkit::OptionUI;
+
+nlohmann::json mouseState(AppRig& rig) {
+    return nlohmann::json::parse(rig.mouse().stateJson());
+}
+
+// The skin the window is built from (before the rig starts).
+void useSkin(AppRig& rig, const char* skin) {
+    settings::iniWriteString(rig.folder() / "res/MouseDock/MouseA/Config/DeviceFeature.ini",
+                             "Config", "ResPath", skin);
+    rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / skin).string()));
+}
+
+TEST(MainWindowPages, ThePerformancePageShowsTheDevice) {
+    for (const char* skin : {"res", "res_black"}) {
+        SCOPED_TRACE(skin);
+        AppRig rig;
+        useSkin(rig, skin);
+        rig.start();
+        auto* perf = rig.find<OptionUI>("opt_MousePage_Perf");
+        ASSERT_NE(perf, nullptr);
+        toolkit::testing::click(rig.window(), *perf);
+        rig.settle();
+
+        auto* option = rig.find<OptionUI>("chk_MouseAdv_SelDPI0");
+        ASSERT_NE(option, nullptr);
+        EXPECT_TRUE(option->IsVisible());
+        EXPECT_EQ(option->GetText(), "400");
+        EXPECT_TRUE(rig.find<OptionUI>("chk_MouseAdv_SelDPI2")->IsSelected());
+        EXPECT_FALSE(rig.find<OptionUI>("chk_MouseAdv_SelDPI6")->IsEnabled());
+        EXPECT_EQ(rig.find("lab_MouseAdv_DpiSliderValue")->GetText(), "1600");
+        EXPECT_TRUE(rig.find<OptionUI>("btn_MouseAdv_UsbRate4")->IsSelected());
+
+        if (const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS"); !dir.isEmpty()) {
+            const QString name = std::string_view(skin) == "res" ? "dpi-light" : "dpi-dark";
+            // The mouse pages with a margin of the window around them.
+            toolkit::ControlUI* pages = rig.find("mouse_pages");
+            ASSERT_NE(pages, nullptr);
+            QWidget* top = rig.window().GetWidget();
+            const QRect area =
+                QRect(pages->mapTo(top, QPoint()), pages->size()).adjusted(-16, -16, 16, 16);
+            EXPECT_TRUE(top->grab(area).save(QString::fromUtf8(dir) + '/' + name + ".png"));
+        }
+    }
+}
+
+TEST(MainWindowPages, ChangesOnThePageReachTheMouse) {
+    AppRig rig;
+    rig.start();
+    toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Perf"));
+    rig.settle();
+
+    toolkit::testing::click(rig.window(), *rig.find("chk_MouseAdv_SelDPI4"));
+    rig.settle();
+    EXPECT_EQ(mouseState(rig)["profiles"][0]["dpiTable"][1], 5);
+
+    toolkit::testing::click(rig.window(), *rig.find("btn_MouseAdv_UsbRate2"));
+    rig.settle();
+    EXPECT_EQ(mouseState(rig)["profiles"][0]["reportRate"], 4);
+
+    auto* selector = rig.find<ComboUI>("btn_Mouse_SelProfile");
+    ASSERT_NE(selector, nullptr);
+    selector->SelectItem(2, false, true);
+    rig.settle();
+    EXPECT_EQ(mouseState(rig)["currentProfile"], 2);
+    EXPECT_EQ(rig.find("lab_Profile")->GetText(), "Profile 3");
+    EXPECT_FALSE(rig.app().flags().pageChangePending);
+}
+
+TEST(MainWindowPages, AProfileSwitchOnTheMouseMovesTheSelector) {
+    AppRig rig;
+    rig.start();
+    auto* selector = rig.find<ComboUI>("btn_Mouse_SelProfile");
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->GetCurSel(), 0);
+    rig.mouse().press(emulator::Button::Profile);
+    EXPECT_TRUE(rig.pumpUntil([&] { return selector->GetCurSel() == 1; }));
+    rig.settle();
+    EXPECT_EQ(mouseState(rig)["currentProfile"], 1);
+}
+
+} // namespace
+} // namespace glide::config::pages
