@@ -57,7 +57,8 @@ bool DpiPage::Notify(toolkit::TNotifyUI& msg) {
 }
 
 void DpiPage::refresh() {
-    if (!ctx_.hasDevice()) {
+    if (!ctx_.editable()) {
+        show(); // the document belongs to a running apply: nothing is changed in it
         return;
     }
     runPendingMirror();

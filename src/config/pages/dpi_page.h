@@ -37,7 +37,8 @@ public:
     bool Notify(toolkit::TNotifyUI& msg);
 
     // Page refresh (profile change, load, read-back): the pending mirror reads, the gears kept
-    // inside the gear table, then every control from the document.
+    // inside the gear table, then every control from the document. While an apply runs only
+    // the controls are refreshed; the pending reads wait for the next refresh.
     void refresh();
     // Every control from the document, changing nothing.
     void show();

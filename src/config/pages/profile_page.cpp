@@ -69,13 +69,14 @@ void ProfilePage::showRates() {
             option->SetVisible(i < options);
         }
     }
-    int selected = 0;
-    if (rateChoiceShown_ && ctx_.hasDevice()) {
+    if (!rateChoiceShown_) {
+        showReportRate(0);
+    } else if (ctx_.editable()) {
+        // While an apply runs the selection stays: the apply reports the rate it read back.
         ProfileSettings& ps = ctx_.profileSettings();
         clampRateIndices(ps, ctx_.device.model, ctx_.device.connection);
-        selected = rateIndexFor(ps, ctx_.device.connection);
+        showReportRate(rateIndexFor(ps, ctx_.device.connection));
     }
-    showReportRate(selected);
 }
 
 void ProfilePage::showReportRate(int index) {

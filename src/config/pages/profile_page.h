@@ -38,7 +38,7 @@ public:
     void refresh();
     // The selector on the shown profile.
     void showSelector();
-    // The rate options: which are shown, and which is selected.
+    // The rate options: which are shown, and which is selected (kept while an apply runs).
     void showRates();
     // Shows rate index `index` as selected without storing it or asking for an apply (a
     // read-back or the mouse changed it).

@@ -243,6 +243,26 @@ TEST(RatePage, TheDongleIndexIsStoredOverTheDongle) {
     EXPECT_EQ(rig.state()["profiles"][0]["reportRate"], 4);
 }
 
+TEST(RatePage, ARefreshWhileAnApplyRunsLeavesTheDocumentAlone) {
+    PagesRig rig({.connection = Connection::Dongle});
+    rig.load();
+    rig.config.profiles[0].dongleRateIndex = 6;
+    rig.config.profiles[0].dpiLevels[0].dpi = 999;
+    rig.pages->setProfileResetPending();
+    rig.flags.applyBusy = true; // the apply thread owns the document
+    rig.pages->refresh();
+    rig.pages->profile().showRates();
+    rig.flags.applyBusy = false;
+    EXPECT_EQ(rig.config.profiles[0].dongleRateIndex, 6);
+    EXPECT_EQ(rig.config.profiles[0].dpiLevels[0].dpi, 999);
+    EXPECT_TRUE(rig.pages->dpi().profileResetPending()) << "kept for the next refresh";
+    EXPECT_EQ(selectedRate(rig), 3) << "the selection stays";
+
+    rig.pages->refresh();
+    EXPECT_EQ(rig.config.profiles[0].dongleRateIndex, 3);
+    EXPECT_FALSE(rig.pages->dpi().profileResetPending());
+}
+
 TEST(RatePage, ModelsWithoutLightingHideTheLightingTab) {
     for (const char* model : {"GM-1", "R210", "R260"}) {
         SCOPED_TRACE(model);
