@@ -26,9 +26,9 @@ namespace {
 // The option messages: the advanced item they mark dirty (none for the power-saving switch)
 // and the write group of the apply request they send.
 struct OptionRoute {
-    toolkit::MessageId id;
+    toolkit::MessageId id = 0;
     std::optional<config::DirtyItem> dirty;
-    int kind;
+    int kind = 0;
 };
 const OptionRoute kOptionRoutes[] = {
     {msg::WM_SetSavePower, std::nullopt, 9},

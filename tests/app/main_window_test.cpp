@@ -4,6 +4,7 @@
 #include "app_rig.h"
 #include "device/window_messages.h"
 #include "settings/ini_file.h"
+#include "toolkit/menu_wnd.h"
 #include "toolkit/option.h"
 #include "ui/popups/popups.h"
 
@@ -181,7 +182,19 @@ TEST(MainWindow, TheTrayMenuShowsAndExits) {
     EXPECT_FALSE(w.isHidden());
     EXPECT_TRUE(w.IsWindowVisible());
     EXPECT_FALSE(w.GetWidget()->isMinimized());
-    // A double click on the tray icon restores too.
+    // A right click opens the tray menu; a double click restores.
+    w.SendMessage(msg::WM_TrayIcon, 1, toolkit::WM_RBUTTONUP);
+    toolkit::MenuWnd* menu = nullptr;
+    for (toolkit::WindowWnd* win : rig.toolkit().GetWindows()) {
+        menu = menu != nullptr ? menu : dynamic_cast<toolkit::MenuWnd*>(win);
+    }
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetMenuUI(), nullptr);
+    for (const char* item : {"show", "guide", "exit"}) {
+        EXPECT_NE(menu->GetPaintManager().FindControl(item), nullptr) << item;
+    }
+    menu->Close(0);
+    rig.settle();
     w.HideToTray();
     w.SendMessage(msg::WM_TrayIcon, 1, toolkit::WM_LBUTTONDBLCLK);
     EXPECT_FALSE(w.isHidden());
