@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace glide::app::testing {
 
@@ -61,8 +62,16 @@ AppRig::AppRig(RigOptions options)
 }
 
 AppRig::~AppRig() {
+    const bool quit = toolkit_.IsQuitting();
     app_.reset();
     toolkit::testing::pump();
+    if (quit) {
+        // The application asked Qt to quit: without a loop running, Qt remembers it and every
+        // later modal loop of this process would return at once. A loop of its own that quits
+        // takes the request back.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
 }
 
 void AppRig::start() {

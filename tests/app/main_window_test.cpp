@@ -53,6 +53,8 @@ TEST(MainWindow, TheClosePopupWritesRemindAndAction) {
         RigOptions().set("CloseConfig", "CloseOption", "1").set("CloseConfig", "Remind", "1"));
     rig.start();
     bool sawPopup = false;
+    bool clickReturned = false;
+    bool answeredWhileModal = false;
     // The popup runs modally: answer it from inside its loop once it is there.
     QTimer answer;
     answer.setInterval(5);
@@ -63,6 +65,7 @@ TEST(MainWindow, TheClosePopupWritesRemindAndAction) {
             return;
         }
         sawPopup = true;
+        answeredWhileModal = !clickReturned;
         answer.stop();
         toolkit::testing::pump();
         auto& pm = close->GetPaintManager();
@@ -72,8 +75,10 @@ TEST(MainWindow, TheClosePopupWritesRemindAndAction) {
     });
     answer.start();
     toolkit::testing::click(rig.window(), *rig.find("btn_close"));
+    clickReturned = true;
     rig.settle();
     ASSERT_TRUE(sawPopup);
+    EXPECT_TRUE(answeredWhileModal); // the click returned only once the popup had closed
     EXPECT_EQ(closeConfig(rig, "Remind"), "0");
     EXPECT_EQ(closeConfig(rig, "CloseOption"), "0");
     EXPECT_EQ(rig.window().remind(), 0);
