@@ -29,10 +29,26 @@ QString uniqueInstanceName() {
 
 } // namespace
 
+void copyShippedData(const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    // Other tests may save a file of the staged data meanwhile (through a hidden temporary file
+    // that is renamed): temporaries are skipped, and so is an entry gone before its copy.
+    const fs::path from = glide::testing::shippedRoot();
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        std::error_code ec;
+        if (it->is_directory(ec)) {
+            fs::create_directories(target, ec);
+        } else if (it->path().filename().string().rfind('.', 0) != 0) { // not a temporary
+            fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
+        }
+    }
+}
+
 AppRig::AppRig(RigOptions options)
     : toolkit_(makeTimers(timers_)), instanceName_(uniqueInstanceName()) {
-    std::filesystem::copy(glide::testing::shippedRoot(), dir_.path(),
-                          std::filesystem::copy_options::recursive);
+    copyShippedData(dir_.path());
     for (const auto& [section, key, value] : options.settings) {
         settings::iniWriteString(setIni(), section, key, value);
     }

@@ -20,6 +20,9 @@
 
 namespace glide::app::testing {
 
+// Copies the staged shipped data (res/, res_black/) into `to`.
+void copyShippedData(const std::filesystem::path& to);
+
 struct RigOptions {
     emulator::Connections connections = emulator::Connections::Cable;
     QString commandLine;

@@ -123,8 +123,7 @@ TEST(Startup, ASocketLeftByACrashedInstanceIsTakenOver) {
 
 TEST(Startup, TheRealProgramHandsOverToTheRunningOneAndEndsWithZero) {
     glide::testing::TempDir dir;
-    std::filesystem::copy(glide::testing::shippedRoot(), dir.path(),
-                          std::filesystem::copy_options::recursive);
+    copyShippedData(dir.path());
     // An instance name of this test only.
     const std::string name =
         "GlideProcessTest" + std::to_string(QCoreApplication::applicationPid());
