@@ -179,7 +179,9 @@ TEST(DeviceCatalogue, BrokenOrMissingArchivesGiveEmptyCatalogueAndErrorFile) {
 }
 
 TEST(DeviceCatalogue, ShippedCatalogueListsEveryModel) {
-    const DeviceCatalogue cat = DeviceCatalogue::load(glide::testing::shippedRoot() / "res");
+    TempDir dir;
+    const auto res = glide::testing::copyShippedRes(dir);
+    const DeviceCatalogue cat = DeviceCatalogue::load(res);
     ASSERT_EQ(cat.entries.size(), 6u) << cat.error;
     EXPECT_EQ(cat.entries[0].isUsb, 1);
     EXPECT_EQ(cat.entries[0].productIds.front(), 0x5A10);
@@ -192,7 +194,7 @@ TEST(DeviceCatalogue, ShippedCatalogueListsEveryModel) {
         EXPECT_EQ(e.devType, kDevTypeMouse);
         EXPECT_FALSE(e.productName.empty()) << e.devFolder;
         // Every model folder holds a configuration that loads and fits its sensor's gears.
-        const auto folder = glide::testing::shippedRoot() / "res/MouseDock" / e.devFolder;
+        const auto folder = res / "MouseDock" / e.devFolder;
         config::MouseConfig c;
         ASSERT_TRUE(c.load(folder).loaded()) << e.devFolder;
         int sensor = 0;

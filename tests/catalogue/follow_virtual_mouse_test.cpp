@@ -65,7 +65,8 @@ struct Rig {
     device::VirtualPacer clock;
     emulator::VirtualMouse mouse{emulator::defaultMouseModel(), emulator::Connections::Both, clock};
     emulator::VirtualHidBackend backend{mouse};
-    DeviceCatalogue catalogue = DeviceCatalogue::load(glide::testing::shippedRoot() / "res");
+    glide::testing::TempDir data;
+    DeviceCatalogue catalogue = DeviceCatalogue::load(glide::testing::copyShippedRes(data));
     FindDev devices{backend, catalogue, ""};
     Sink sink;
     Shown shown;

@@ -51,4 +51,10 @@ fs::path shippedRoot() {
     return root != nullptr ? fs::path(root) : fs::path(GLIDE_TEST_BINARY_DIR) / "shipped";
 }
 
+fs::path copyShippedRes(const TempDir& dir) {
+    const fs::path target = dir / "res";
+    fs::copy(shippedRoot() / "res", target, fs::copy_options::recursive);
+    return target;
+}
+
 } // namespace glide::testing

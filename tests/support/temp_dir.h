@@ -34,4 +34,8 @@ std::filesystem::path sourceResDir();
 // program ships them (committed files plus files made at build time).
 std::filesystem::path shippedRoot();
 
+// A copy of the shipped res/ folder below `dir`, for tests whose code writes beside the files
+// it reads (the catalogue extracts Ndevice.json next to its archive). Returns its path.
+std::filesystem::path copyShippedRes(const TempDir& dir);
+
 } // namespace glide::testing
