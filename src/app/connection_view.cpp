@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "config/apply_image.h"
+#include "config/pages/dpi_rules.h"
 #include "device/window_messages.h"
 #include "toolkit/option.h"
 #include "toolkit/progress.h"
@@ -439,8 +440,25 @@ LResult CZPHMainWnd::onDeviceDpiValue(const WindowMessage& m, bool& /*handled*/)
     if (app_.flags().pageChangePending.load() || (!isConnected(dev) && !app_.link().bleActive())) {
         return 0;
     }
-    // The DPI value itself goes to the DPI page, which turns it into a stored value; until that
-    // page exists the popup shows the current level again.
+    // The mouse's own DPI value becomes the gear nearest to it, stored at the current level of
+    // the current profile (not while an apply owns the document: its read-back takes the mouse's
+    // table anyway).
+    DeviceDocuments* docs = selectedDocuments();
+    const int value = app_.monitor().lastDpiValue(dev);
+    if (docs != nullptr && value > 0 && !app_.flags().applyBusy.load()) {
+        if (const auto gear = config::pages::nearestGear(docs->feature, value)) {
+            auto& profile = docs->config.profiles[static_cast<std::size_t>(currentProfile())];
+            const int index = profile.currentDpiLevel;
+            if (index >= 0 && index < config::kDpiLevelCount &&
+                profile.dpiLevels[static_cast<std::size_t>(index)].dpi != *gear) {
+                profile.dpiLevels[static_cast<std::size_t>(index)].dpi = *gear;
+                pages_->refresh();
+                pages_->selectDpiLevel(index);
+                saveDocuments();
+                publishShown();
+            }
+        }
+    }
     showDpiPopup(dev, app_.shown().currentDpiLevel());
     return 0;
 }

@@ -166,6 +166,9 @@ void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length
     }
     const int dpiValue = r[11] | (r[12] << 8);
     const int remembered = w.lastDpiBytes[1] | (w.lastDpiBytes[2] << 8);
+    if (dpiValue != 0) {
+        lastDpiValue_[w.index].store(dpiValue);
+    }
     if (dpiValue != 0 && w.dpiRemembered && dpiValue != remembered) {
         queue_.push({dev, static_cast<int>(DeviceEventKind::DpiValue), 0, 0});
     }

@@ -78,6 +78,10 @@ public:
     void setKeyMap(const KeyMap& map);
 
     EventQueue& queue() { return queue_; }
+    // The DPI value (report bytes 11..12) device `index` reported last; 0 before any. Any thread.
+    [[nodiscard]] int lastDpiValue(std::size_t index) const {
+        return index < kMaxMonitoredDevices ? lastDpiValue_[index].load() : 0;
+    }
 
 private:
     struct Worker;
@@ -96,6 +100,7 @@ private:
     std::vector<std::unique_ptr<Worker>> workers_; // indexed by device index; UI thread only
     // The present flag of each device index, for the dispatcher thread.
     std::array<std::atomic<const std::atomic<bool>*>, kMaxMonitoredDevices> presentFlags_{};
+    std::array<std::atomic<int>, kMaxMonitoredDevices> lastDpiValue_{};
     std::thread dispatcher_;
 };
 

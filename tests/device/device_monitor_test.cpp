@@ -241,3 +241,22 @@ TEST(DeviceMonitor, KeyMapComesFromTheFeatureFile) {
 
 } // namespace
 } // namespace glide::device
+
+namespace glide::device {
+namespace {
+
+TEST(DeviceMonitor, TheLastReportedDpiValueIsKeptPerDevice) {
+    Fixture f(true);
+    EXPECT_EQ(f.monitor.lastDpiValue(0), 0);
+    f.reader.feed(report(1, 0, 1, 800));
+    f.reader.feed(report(1, 0, 1, 0));    // 0 is no value: 800 stays
+    f.reader.feed(report(1, 0, 1, 1600)); // a change: one WM_DeviceDpiValue after it
+    const auto got = f.sink.waitFor(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(f.monitor.lastDpiValue(0), 1600);
+    EXPECT_EQ(f.monitor.lastDpiValue(1), 0);
+    EXPECT_EQ(f.monitor.lastDpiValue(999), 0);
+}
+
+} // namespace
+} // namespace glide::device
