@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,17 +43,6 @@ private:
     device::RealPacer real_;
     std::atomic<std::uint64_t> floorMs_{0};
     std::atomic<std::uint64_t> frames_{0};
-};
-
-class QuietObserver final : public config::ApplyObserver {
-public:
-    void showProgress(config::ProgressForm) override {}
-    void hideProgress() override {}
-    void selectLightingMode(int, int) override {}
-    void selectDpiLevel(int, int) override {}
-    void selectReportRate(int, int) override {}
-    void restartPollTimer() override {}
-    void configurationSaved(const macros::SaveOutcome&) override {}
 };
 
 fs::path programFolder() {
@@ -150,7 +138,7 @@ void BM_FullApplyOnTheDongleThroughTheDaemon(benchmark::State& state) {
     keys::KeyCatalogue keys;
     keys.loadKeySequenceLists(dir);
     config::ApplyFlags flags;
-    QuietObserver observer;
+    config::QuietApplyObserver observer;
     config::ApplySequence sequence(link, flags, observer, settings, library, keys);
     const config::ApplyDevice target{folder, "GM-1", config::Connection::Dongle, &feature,
                                      &document};

@@ -65,10 +65,7 @@ std::vector<std::uint16_t> parseHexIdList(std::string_view text) {
         unsigned value = 0;
         bool ok = !digits.empty() && digits.size() <= 4;
         for (const char c : digits) {
-            const int d = (c >= '0' && c <= '9')   ? c - '0'
-                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                   : -1;
+            const int d = util::hexDigitValue(c);
             ok = ok && d >= 0;
             value = value * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
         }

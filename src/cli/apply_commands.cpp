@@ -15,18 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-// The observer of a program without windows: nothing to show or re-select.
-class QuietObserver final : public config::ApplyObserver {
-public:
-    void showProgress(config::ProgressForm) override {}
-    void hideProgress() override {}
-    void selectLightingMode(int, int) override {}
-    void selectDpiLevel(int, int) override {}
-    void selectReportRate(int, int) override {}
-    void restartPollTimer() override {}
-    void configurationSaved(const macros::SaveOutcome&) override {}
-};
-
 struct GroupName {
     std::uint8_t group;
     int item; // -1: any
@@ -168,7 +156,7 @@ struct Session {
     std::unique_ptr<macros::MacroLibrary> library;
     keys::KeyCatalogue keys;
     config::ApplyFlags flags;
-    QuietObserver observer;
+    config::QuietApplyObserver observer;
     std::unique_ptr<config::ApplySequence> sequence;
     config::ApplyDevice device;
 };

@@ -63,6 +63,19 @@ public:
     virtual void configurationSaved(const macros::SaveOutcome& outcome) = 0;
 };
 
+// The observer of a program without windows (glidectl, benchmarks, page tests): nothing to
+// show or re-select.
+class QuietApplyObserver final : public ApplyObserver {
+public:
+    void showProgress(ProgressForm) override {}
+    void hideProgress() override {}
+    void selectLightingMode(int, int) override {}
+    void selectDpiLevel(int, int) override {}
+    void selectReportRate(int, int) override {}
+    void restartPollTimer() override {}
+    void configurationSaved(const macros::SaveOutcome&) override {}
+};
+
 // The device an apply is for. The pointers are not owned and must stay valid until the apply
 // has ended.
 struct ApplyDevice {

@@ -1,6 +1,7 @@
 #include "device/ble_answer.h"
 
 #include "device/frame.h"
+#include "util/text.h"
 
 namespace glide::device {
 
@@ -8,16 +9,8 @@ namespace {
 
 // A hexadecimal digit's value; any other character counts as 16.
 constexpr int digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return 16;
+    const int v = util::hexDigitValue(c);
+    return v < 0 ? 16 : v;
 }
 
 // The report bytes of the text; `count` is how many the text holds in full.

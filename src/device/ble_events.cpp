@@ -1,5 +1,7 @@
 #include "device/ble_events.h"
 
+#include "util/text.h"
+
 #include <algorithm>
 
 namespace glide::device {
@@ -8,19 +10,6 @@ namespace {
 
 constexpr int kMaxBatteryLevel = 100;
 constexpr std::uint8_t kStateReportId = 5;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -89,8 +78,8 @@ std::optional<std::vector<std::uint8_t>> parseBleHexText(std::string_view text,
     }
     std::vector<std::uint8_t> out((text.size() + 1) / 3);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const int hi = hexDigit(text[3 * i]);
-        const int lo = hexDigit(text[3 * i + 1]);
+        const int hi = util::hexDigitValue(text[3 * i]);
+        const int lo = util::hexDigitValue(text[3 * i + 1]);
         if (hi < 0 || lo < 0 || (3 * i + 2 < text.size() && text[3 * i + 2] != ' ')) {
             return std::nullopt;
         }

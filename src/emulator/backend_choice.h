@@ -20,20 +20,20 @@
 
 namespace glide::emulator {
 
-// Makes the backend for `spec`. Null with `error` set when the spec is not one of the forms
-// above or the backend cannot start (no daemon at PATH, hidapi failing to start). Call it
-// on the main thread before other threads start ("hid" initialises hidapi there).
+// Makes the backend that the --device value `spec` names. Null with `error` set when the value
+// is not one of the forms above or the backend cannot start (no daemon at PATH, hidapi failing to
+// start). Call it on the main thread before other threads start ("hid" initialises hidapi there).
 std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::string* error);
 
-// Makes the Bluetooth LE component for `spec`, given the backend made for the same spec
-// (the in-process mouse is the backend's). It reaches the virtual mouse's Bluetooth side when
-// the spec's mouse has one; otherwise, and for "hid", it is the absent component. Never
-// null. Main thread.
+// Makes the Bluetooth LE component for the --device value `spec`, given the backend made for
+// the same value (the in-process mouse is the backend's). It reaches the virtual mouse's
+// Bluetooth side when that mouse has one; otherwise, and for "hid", it is the absent component.
+// Never null. Main thread.
 std::unique_ptr<device::BleComponent> makeBleComponent(std::string_view spec,
                                                        device::HidBackend& backend);
 
-// The spec to use: `option` (the value of --device) when given, else GLIDE_DEVICE when set
-// and not empty, else "hid".
+// The --device value to use: `option` when given, else GLIDE_DEVICE when set and not empty,
+// else "hid".
 std::string chooseDeviceSpec(std::optional<std::string_view> option);
 
 // The backend "inprocess" makes: it owns its virtual mouse, which the program (the demo) may

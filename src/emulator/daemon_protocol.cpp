@@ -1,5 +1,7 @@
 #include "emulator/daemon_protocol.h"
 
+#include "util/text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -10,23 +12,6 @@
 #include <unistd.h>
 
 namespace glide::emulator::protocol {
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 std::string toHex(std::span<const std::uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -45,8 +30,8 @@ std::optional<std::vector<std::uint8_t>> fromHex(std::string_view text) {
     }
     std::vector<std::uint8_t> out(text.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const int hi = hexDigit(text[2 * i]);
-        const int lo = hexDigit(text[2 * i + 1]);
+        const int hi = util::hexDigitValue(text[2 * i]);
+        const int lo = util::hexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }
@@ -74,7 +59,7 @@ std::optional<std::uint16_t> parseHex16(std::string_view text) {
     }
     unsigned value = 0;
     for (char c : text) {
-        const int d = hexDigit(c);
+        const int d = util::hexDigitValue(c);
         if (d < 0) {
             return std::nullopt;
         }

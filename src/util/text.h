@@ -1,4 +1,4 @@
-// Small text helpers shared by the file readers.
+// Small text helpers shared by the readers of files, answers and messages.
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,20 @@ constexpr std::string_view trimBlanks(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+constexpr int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
 }
 
 } // namespace glide::util

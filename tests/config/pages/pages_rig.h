@@ -60,18 +60,6 @@ inline void PrintTo(const Posted& p, std::ostream* os) {
     *os << "0x" << std::hex << p.id << std::dec << '(' << p.wParam << ", " << p.lParam << ')';
 }
 
-// The apply thread's calls to the UI: nothing to show in this window.
-class QuietObserver final : public ApplyObserver {
-public:
-    void showProgress(ProgressForm) override {}
-    void hideProgress() override {}
-    void selectLightingMode(int, int) override {}
-    void selectDpiLevel(int, int) override {}
-    void selectReportRate(int, int) override {}
-    void restartPollTimer() override {}
-    void configurationSaved(const macros::SaveOutcome&) override {}
-};
-
 struct RigOptions {
     Connection connection = Connection::Cable;
     std::string model = "GM-1";
@@ -203,7 +191,7 @@ public:
     keys::KeyCatalogue keys;
     catalogue::FeatureProfile feature;
     MouseConfig config;
-    QuietObserver observer;
+    QuietApplyObserver observer;
     ApplySequence sequence;
     ApplyDevice applyDevice;
     std::unique_ptr<toolkit::testing::TestWindow> window;
