@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "config/apply_image.h"
 #include "config/pages/dpi_rules.h"
+#include "device/event_queue.h"
 #include "device/window_messages.h"
 #include "toolkit/option.h"
 #include "toolkit/progress.h"
@@ -431,7 +432,7 @@ LResult CZPHMainWnd::onDeviceDpiLevel(const WindowMessage& m, bool& /*handled*/)
         docs->config.profiles[static_cast<std::size_t>(currentProfile())].currentDpiLevel = index;
         publishShown();
     }
-    showDpiPopup(dev, index);
+    showDpiPopup(index);
     return 0;
 }
 
@@ -440,45 +441,57 @@ LResult CZPHMainWnd::onDeviceDpiValue(const WindowMessage& m, bool& /*handled*/)
     if (app_.flags().pageChangePending.load() || (!isConnected(dev) && !app_.link().bleActive())) {
         return 0;
     }
-    // The mouse's own DPI value becomes the gear nearest to it, stored at the current level of
-    // the current profile (not while an apply owns the document: its read-back takes the mouse's
-    // table anyway).
+    // A DPI value belongs to the level reported with it. The mouse reports the new level and
+    // its value on the press of its DPI button and the level change on the release, so the
+    // value often arrives while the page still shows the previous level: it is stored at the
+    // reported level only, never at the one shown. A message without a level (wParam 0) means
+    // the last value at the current level.
+    int index = device::dpiValueLevel(static_cast<long long>(m.wParam)) - 1;
+    int value = device::dpiValueOf(static_cast<long long>(m.wParam));
+    if (value == 0) {
+        value = app_.monitor().lastDpiValue(dev);
+        index = app_.shown().currentDpiLevel();
+    }
+    if (index < 0 || index >= config::kDpiLevelCount || value <= 0) {
+        return 0;
+    }
+    // Not while an apply owns the document: its read-back takes the mouse's table anyway.
     DeviceDocuments* docs = selectedDocuments();
-    const int value = app_.monitor().lastDpiValue(dev);
-    if (docs != nullptr && value > 0 && !app_.flags().applyBusy.load()) {
+    if (docs != nullptr && !app_.flags().applyBusy.load()) {
         if (const auto gear = config::pages::nearestGear(docs->feature, value)) {
             auto& profile = docs->config.profiles[static_cast<std::size_t>(currentProfile())];
-            const int index = profile.currentDpiLevel;
-            if (index >= 0 && index < config::kDpiLevelCount &&
-                profile.dpiLevels[static_cast<std::size_t>(index)].dpi != *gear) {
-                profile.dpiLevels[static_cast<std::size_t>(index)].dpi = *gear;
+            config::DpiLevel& level = profile.dpiLevels[static_cast<std::size_t>(index)];
+            if (level.dpi != *gear) {
+                level.dpi = *gear;
                 pages_->refresh();
-                pages_->selectDpiLevel(index);
+                pages_->selectDpiLevel(profile.currentDpiLevel);
                 saveDocuments();
                 publishShown();
             }
         }
     }
-    showDpiPopup(dev, app_.shown().currentDpiLevel());
+    showDpiPopup(index);
     return 0;
 }
 
-void CZPHMainWnd::showDpiPopup(std::size_t device, int index) {
+void CZPHMainWnd::showDpiPopup(int index) {
     if (!popPush_ || app_.settings().value(settings::SetKey::DpiPopEn) == 0) {
         return;
     }
     const DeviceDocuments* docs = selectedDocuments();
-    const catalogue::DeviceRecord* r = record(device);
     if (docs == nullptr || index < 0 || index >= config::kDpiLevelCount) {
         return;
     }
+    // The device in use names the popup, whichever of the mouse's connections reported.
+    const catalogue::DeviceRecord* r = record(conn_.selected);
     const int profile = currentProfile();
     const int gear = app_.shown().dpiGear(index);
     ui::DpiPopupContent content;
     content.level = index + 1;
     content.rawDpi = gear;
     content.dpiText = qs(docs->feature.gearText(gear));
-    content.deviceName = r != nullptr ? qs(r->matchedName) : qs(docs->model);
+    content.deviceName = r != nullptr && !r->matchedName.empty() ? qs(r->matchedName)
+                                                                 : qs(docs->model);
     content.caption = mouseText("Current DPI Position");
     content.profileText = language_.mouse.text(QStringLiteral("Profile%1").arg(profile + 1));
     popPush_->Show(content);

@@ -207,7 +207,8 @@ private:
     void showBattery(int level, int lowLimit);
     void setConnectionIcon();
     void showNoDeviceBox();
-    void showDpiPopup(std::size_t device, int index);
+    // Shows level `index` of the current profile in the DPI popup (when DpiPopEn is set).
+    void showDpiPopup(int index);
     // Asks the device for its sensor and reads the feature profile of that sensor.
     void readSensorCode(DeviceDocuments& docs);
     void publishShown();

@@ -306,7 +306,10 @@ private:
             line({{"event", "rate"}, {"code", value}, {"button", button}, {"device", dev}});
             break;
         case msg::WM_DeviceDpiValue:
-            line({{"event", "dpi-value"}, {"device", dev}});
+            line({{"event", "dpi-value"},
+                  {"level", device::dpiValueLevel(w)},
+                  {"dpi", device::dpiValueOf(w)},
+                  {"device", dev}});
             break;
         case msg::WM_StateRefresh:
             line({{"event", "link"}, {"changed", w}, {"dongle", l}});

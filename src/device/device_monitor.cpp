@@ -170,7 +170,8 @@ void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length
         lastDpiValue_[w.index].store(dpiValue);
     }
     if (dpiValue != 0 && w.dpiRemembered && dpiValue != remembered) {
-        queue_.push({dev, static_cast<int>(DeviceEventKind::DpiValue), 0, 0});
+        queue_.push(
+            {dev, static_cast<int>(DeviceEventKind::DpiValue), 0, dpiValueParam(r[8], dpiValue)});
     }
     std::copy_n(r.begin() + 10, w.lastDpiBytes.size(), w.lastDpiBytes.begin());
     w.dpiRemembered = true;
@@ -183,6 +184,10 @@ void DeviceMonitor::runDispatcher() {
 }
 
 void DeviceMonitor::dispatch(const DeviceEvent& e) {
+    if (static_cast<DeviceEventKind>(e.kind) == DeviceEventKind::DpiValue) {
+        sink_.post(msg::WM_DeviceDpiValue, e.value, e.deviceIndex); // no button of its own
+        return;
+    }
     if (e.buttonIndex < 0 || e.buttonIndex >= kMonitoredButtons) {
         return;
     }
@@ -221,9 +226,6 @@ void DeviceMonitor::dispatch(const DeviceEvent& e) {
         if (present()) {
             sink_.send(msg::WM_DeviceReportRate, withButton, e.deviceIndex);
         }
-        break;
-    case DeviceEventKind::DpiValue:
-        sink_.post(msg::WM_DeviceDpiValue, 0, e.deviceIndex);
         break;
     default:
         break; // an unknown kind is dropped; keeping it would stall the queue

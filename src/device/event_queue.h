@@ -14,8 +14,21 @@ enum class DeviceEventKind : int {
     Profile = 2,    // value: the new profile number
     LedMode = 3,    // value: the new lighting mode code
     ReportRate = 4, // value: the new report-rate code
-    DpiValue = 5,   // value: 0
+    DpiValue = 5,   // value: dpiValueParam (the level and DPI value of one report)
 };
+
+// The DPI value event's value (also the wParam of WM_DeviceDpiValue): the DPI level the report
+// names (counted from 1) in bits 0..7 and the DPI value it carries in bits 8..23. A value
+// always belongs to the level reported with it.
+constexpr int dpiValueParam(int level, int dpiValue) {
+    return (level & 0xFF) | ((dpiValue & 0xFFFF) << 8);
+}
+constexpr int dpiValueLevel(long long param) {
+    return static_cast<int>(param & 0xFF);
+}
+constexpr int dpiValueOf(long long param) {
+    return static_cast<int>((param >> 8) & 0xFFFF);
+}
 
 struct DeviceEvent {
     int deviceIndex = 0;

@@ -197,7 +197,7 @@ TEST(DeviceMonitor, DpiValueEventsNeedARememberedValue) {
     f.reader.feed(report(1, 0, 1, 1600));
     const auto got = f.sink.waitFor(2);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[1], (Message{false, msg::WM_DeviceDpiValue, 0, 0}));
+    EXPECT_EQ(got[1], (Message{false, msg::WM_DeviceDpiValue, dpiValueParam(1, 1600), 0}));
 }
 
 TEST(DeviceMonitor, DispatcherDrainsLongQueuesAndDropsUnknownKinds) {
