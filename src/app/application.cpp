@@ -33,7 +33,7 @@ Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
         util::debugLog("the device catalogue cannot be read: %s\n", catalogue_.error.c_str());
     }
     devices_ = std::make_unique<catalogue::FindDev>(*env_.backend, catalogue_,
-                                                    catalogue::LoadBleNames(resRoot()));
+                                                    catalogue::LoadBleNames(resRoot()), &link_);
     const macros::LoadOutcome loaded = macros_.Load();
     if (!loaded.loaded() && loaded.status != macros::LoadStatus::Missing) {
         util::debugLog("%s\n", loaded.error.c_str());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace glide::catalogue {
 
@@ -11,8 +12,8 @@ using device::HidAccess;
 using device::HidDeviceInfo;
 
 FindDev::FindDev(device::HidBackend& backend, const DeviceCatalogue& catalogue,
-                 std::string bleNames)
-    : backend_(backend), bleNames_(std::move(bleNames)) {
+                 std::string bleNames, device::DeviceLink* link)
+    : backend_(backend), link_(link), bleNames_(std::move(bleNames)) {
     for (const CatalogueEntry& entry : catalogue.entries) {
         auto r = std::make_unique<DeviceRecord>();
         r->entry = entry;
@@ -47,46 +48,71 @@ bool FindDev::OpenDeviceRecord(std::size_t index) {
     const auto isWrite = [](const HidDeviceInfo& i) {
         return i.usagePage == kWriteUsagePage && i.usage == kVendorUsage;
     };
-
-    // Both collections of one device share a path on hidraw; prefer such a pair so that two
-    // identical mice are never mixed. A collection that fails to open is skipped, not the end.
-    for (const HidDeviceInfo& readInfo : all) {
-        const Match m = matches(r, readInfo);
-        if (!m.ok || !isRead(readInfo)) {
-            continue;
-        }
-        const auto writeInfo = std::find_if(all.begin(), all.end(), [&](const HidDeviceInfo& w) {
-            return isWrite(w) && w.path == readInfo.path && matches(r, w).ok;
-        });
-        if (writeInfo == all.end()) {
-            continue;
-        }
-        auto reader = backend_.open(readInfo.path, HidAccess::Read);
-        if (!reader) {
-            continue;
-        }
-        auto writer = backend_.open(writeInfo->path, HidAccess::Write);
-        if (!writer) {
-            continue;
-        }
-        r.readHandle = std::move(reader);
-        r.writeHandle = std::move(writer);
-        r.path = readInfo.path;
-        r.matchedName = m.name;
-        r.inputReportLength = readInfo.inputReportLength != 0 ? readInfo.inputReportLength
-                                                              : kDefaultInputReportLength;
-        if (!r.isMouse()) {
-            std::array<std::uint8_t, kReport7Size> report{};
-            report[0] = kReport7Id;
-            if (r.writeHandle->getFeature(report) == static_cast<int>(kReport7Size)) {
-                r.report7Value = static_cast<std::uint16_t>(report[14] | (report[15] << 8));
+    // Both collections on one node pair first, so that two identical mice are never mixed;
+    // then collections on two nodes of one physical device (interfaces of their own).
+    const auto samePath = [](const HidDeviceInfo& a, const HidDeviceInfo& b) {
+        return a.path == b.path;
+    };
+    const auto sameDevice = [](const HidDeviceInfo& a, const HidDeviceInfo& b) {
+        return !a.physicalDevice.empty() && a.physicalDevice == b.physicalDevice;
+    };
+    for (const auto& together : {std::function(samePath), std::function(sameDevice)}) {
+        // A collection that fails to open is skipped, not the end.
+        for (const HidDeviceInfo& readInfo : all) {
+            const Match m = matches(r, readInfo);
+            if (!m.ok || !isRead(readInfo)) {
+                continue;
+            }
+            const auto writeInfo = std::find_if(all.begin(), all.end(), [&](const auto& w) {
+                return isWrite(w) && together(readInfo, w) && matches(r, w).ok;
+            });
+            if (writeInfo != all.end() && open(index, readInfo, *writeInfo, m.name)) {
+                return true;
             }
         }
-        r.present.store(true);
-        util::debugLog("device %zu found at %s\n", index, r.path.c_str());
-        return true;
     }
     return false;
+}
+
+bool FindDev::open(std::size_t index, const HidDeviceInfo& readInfo,
+                   const HidDeviceInfo& writeInfo, const std::string& name) {
+    DeviceRecord& r = record(index);
+    auto reader = backend_.open(readInfo.path, HidAccess::Read);
+    if (!reader) {
+        return false;
+    }
+    auto writer = backend_.open(writeInfo.path, HidAccess::Write);
+    if (!writer) {
+        return false;
+    }
+    r.readHandle = std::move(reader);
+    r.writeHandle = std::move(writer);
+    r.path = readInfo.path;
+    r.writePath = writeInfo.path;
+    r.matchedName = name;
+    r.inputReportLength =
+        readInfo.inputReportLength != 0 ? readInfo.inputReportLength : kDefaultInputReportLength;
+    if (!r.isMouse()) {
+        // The device becomes the current one, and its report 7 is read from there.
+        device::HidHandle* current = r.writeHandle.get();
+        if (link_ != nullptr) {
+            link_->setWriteHandle(current);
+            current = link_->writeHandle();
+        }
+        std::array<std::uint8_t, kReport7Size> report{};
+        report[0] = kReport7Id;
+        if (current->getFeature(report) == static_cast<int>(kReport7Size)) {
+            r.report7Value = static_cast<std::uint16_t>(report[14] | (report[15] << 8));
+        }
+    }
+    r.present.store(true);
+    if (r.writePath == r.path) {
+        util::debugLog("device %zu found at %s\n", index, r.path.c_str());
+    } else {
+        util::debugLog("device %zu found at %s (writing to %s)\n", index, r.path.c_str(),
+                       r.writePath.c_str());
+    }
+    return true;
 }
 
 int FindDev::scanAll() {
@@ -122,7 +148,7 @@ std::vector<std::size_t> FindDev::onRemoval(const std::string& path, std::uint16
         if (!r.present.load()) {
             continue;
         }
-        bool hit = !path.empty() && r.path == path;
+        bool hit = !path.empty() && (r.path == path || r.writePath == path);
         if (path.empty()) {
             const CatalogueEntry& e = r.entry;
             for (std::size_t k = 0; k < std::min(e.productIds.size(), e.vendorIds.size()); ++k) {

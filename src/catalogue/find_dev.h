@@ -8,6 +8,7 @@
 #pragma once
 
 #include "catalogue/device_catalogue.h"
+#include "device/device_link.h"
 #include "device/hid_backend.h"
 
 #include <atomic>
@@ -30,7 +31,8 @@ struct DeviceRecord {
     CatalogueEntry entry;
     std::string matchedName; // DevName at the matched id position
     std::atomic<bool> present{false};
-    std::string path; // path of the opened device (as the system spells it)
+    std::string path;      // path of the read collection's node (as the system spells it)
+    std::string writePath; // path of the write collection's node: `path`, or a node of its own
     std::unique_ptr<device::HidHandle> readHandle;  // 0xFF00/1, input reports
     std::unique_ptr<device::HidHandle> writeHandle; // 0xFF01/1, feature reports
     std::uint16_t inputReportLength = kDefaultInputReportLength;
@@ -43,7 +45,10 @@ struct DeviceRecord {
 class FindDev {
 public:
     // `bleNames` is the joined Bluetooth device list (LoadBleNames), held for the Bluetooth layer.
-    FindDev(device::HidBackend& backend, const DeviceCatalogue& catalogue, std::string bleNames);
+    // `link` (not owned; may be null) is the device link whose current write handle a device of
+    // a type other than mouse becomes when it is opened.
+    FindDev(device::HidBackend& backend, const DeviceCatalogue& catalogue, std::string bleNames,
+            device::DeviceLink* link = nullptr);
 
     [[nodiscard]] std::size_t size() const { return records_.size(); }
     [[nodiscard]] DeviceRecord& record(std::size_t index) { return *records_.at(index); }
@@ -62,8 +67,9 @@ public:
     // Returns the record's index when it was opened, nullopt when none matched, the matching
     // record was already present, or it could not be opened.
     std::optional<std::size_t> onArrival(std::uint16_t vendorId, std::uint16_t productId);
-    // A removal: records opened on `path`, or (when the path is unknown) listing the ids, are
-    // marked absent. Returns their indices. Their handles stay open until releaseHandles.
+    // A removal: records opened on `path` (either of their nodes), or (when the path is unknown)
+    // listing the ids, are marked absent. Returns their indices. Their handles stay open until
+    // releaseHandles.
     std::vector<std::size_t> onRemoval(const std::string& path, std::uint16_t vendorId,
                                        std::uint16_t productId);
     // Closes the handles of an absent record (after its device thread has ended).
@@ -75,8 +81,12 @@ private:
         bool ok = false;
     };
     [[nodiscard]] Match matches(const DeviceRecord& r, const device::HidDeviceInfo& info) const;
+    // Opens the two collections for record `index`. False (record unchanged) when one fails.
+    bool open(std::size_t index, const device::HidDeviceInfo& readInfo,
+              const device::HidDeviceInfo& writeInfo, const std::string& name);
 
     device::HidBackend& backend_;
+    device::DeviceLink* link_;
     std::vector<std::unique_ptr<DeviceRecord>> records_;
     std::string bleNames_;
 };

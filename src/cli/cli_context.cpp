@@ -55,7 +55,7 @@ bool CliContext::openDevices() {
         return false;
     }
     devices_ = std::make_unique<catalogue::FindDev>(*backend_, catalogue_,
-                                                    catalogue::LoadBleNames(*root / "res"));
+                                                    catalogue::LoadBleNames(*root / "res"), link_.get());
     devices_->scanAll();
     return true;
 }

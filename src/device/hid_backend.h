@@ -26,6 +26,10 @@ struct HidDeviceInfo {
     std::uint16_t usage = 0;
     std::uint16_t inputReportLength = 0; // bytes including the report id, 0 when unknown
     HidBus bus = HidBus::Unknown;
+    // The physical device the interface belongs to (for USB the device above the interface,
+    // as the system names it), "" when unknown. Interfaces of one device that put their
+    // collections on nodes of their own share it.
+    std::string physicalDevice;
 };
 
 enum class HidAccess : std::uint8_t { Read, Write };

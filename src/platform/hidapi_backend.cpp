@@ -5,6 +5,7 @@
 #include "util/atomic_file.h"
 
 #include <cwchar>
+#include <filesystem>
 #include <hidapi/hidapi.h>
 #include <mutex>
 #include <set>
@@ -69,6 +70,32 @@ std::uint16_t inputLengthFromSysfs(const std::string& path, std::uint16_t page,
         page, usage);
 }
 
+} // namespace
+
+std::string usbDeviceOfNode(const std::string& path, const std::filesystem::path& sysRoot) {
+    constexpr std::string_view kDev = "/dev/";
+    if (!path.starts_with(kDev) || path.find('/', kDev.size()) != std::string::npos) {
+        return {};
+    }
+    std::error_code error;
+    const std::filesystem::path hid = std::filesystem::canonical(
+        sysRoot / "class" / "hidraw" / path.substr(kDev.size()) / "device", error);
+    if (error) {
+        return {};
+    }
+    // .../<device>/<interface>/<bus:vendor:product.n>, where a USB interface is named after
+    // its device: "<device>:<configuration>.<interface>".
+    const std::filesystem::path interface = hid.parent_path();
+    const std::filesystem::path device = interface.parent_path();
+    if (device.filename().empty() ||
+        !interface.filename().string().starts_with(device.filename().string() + ":")) {
+        return {};
+    }
+    return device.string();
+}
+
+namespace {
+
 // hidapi's process-wide state: initialised once, torn down when the backend and its last
 // handle are gone. Enumerate, open and close share hidapi's global error text, so they run
 // behind one mutex.
@@ -124,6 +151,9 @@ private:
             info.usage = d->usage;
             info.bus = busOf(d->bus_type);
             info.inputReportLength = inputLengthFromSysfs(info.path, info.usagePage, info.usage);
+            if (info.bus == device::HidBus::Usb) {
+                info.physicalDevice = usbDeviceOfNode(info.path);
+            }
             out.push_back(std::move(info));
         }
         hid_free_enumeration(list);

@@ -4,6 +4,7 @@
 
 #include "device/hid_backend.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,5 +17,11 @@ namespace glide::platform {
 // enumeration returned are opened. Make one per process (hidapi's state is process-wide).
 // Null with `error` set when hidapi cannot start.
 std::unique_ptr<device::HidBackend> makeHidapiBackend(std::string* error);
+
+// The USB device that the interface of hidraw node `path` ("/dev/hidrawN") belongs to: its
+// folder in sysfs below `sysRoot`, the same for every interface of one device. "" when the
+// node is not on a USB interface or sysfs does not know it. Any thread.
+std::string usbDeviceOfNode(const std::string& path,
+                            const std::filesystem::path& sysRoot = "/sys");
 
 } // namespace glide::platform

@@ -27,6 +27,21 @@ private:
     std::uint16_t report7_;
 };
 
+HidDeviceInfo collection(std::string path, std::uint16_t vid, std::uint16_t pid,
+                         std::string product, std::uint16_t page, std::uint16_t usage,
+                         std::string device = "") {
+    HidDeviceInfo info;
+    info.path = std::move(path);
+    info.vendorId = vid;
+    info.productId = pid;
+    info.productString = std::move(product);
+    info.usagePage = page;
+    info.usage = usage;
+    info.inputReportLength = page == kReadUsagePage ? 20 : 0;
+    info.physicalDevice = std::move(device);
+    return info;
+}
+
 // Collections as a table; opening a path listed in `failing` fails.
 class TableBackend final : public device::HidBackend {
 public:
@@ -48,8 +63,8 @@ public:
 
     void addDevice(const std::string& path, std::uint16_t vid, std::uint16_t pid,
                    const std::string& product, std::uint16_t readUsage = 1) {
-        collections.push_back({path, vid, pid, product, kReadUsagePage, readUsage, 20});
-        collections.push_back({path, vid, pid, product, kWriteUsagePage, 1, 0});
+        collections.push_back(collection(path, vid, pid, product, kReadUsagePage, readUsage));
+        collections.push_back(collection(path, vid, pid, product, kWriteUsagePage, 1));
     }
 };
 
@@ -123,6 +138,73 @@ TEST(FindDev, ACollectionThatFailsToOpenDoesNotEndTheScan) {
     EXPECT_EQ(scanner.bleNames(), "GM-1 BLE");
 }
 
+TEST(FindDev, CollectionsOnTwoNodesPairWithinTheirPhysicalDevice) {
+    DeviceCatalogue cat;
+    cat.entries.push_back(entry({0x5A11}, {0x1209}, {"GM-1 Wireless"}));
+    const auto node = [](std::string path, std::uint16_t page, std::string device) {
+        return collection(std::move(path), 0x1209, 0x5A11, "", page, 1, std::move(device));
+    };
+    struct Case {
+        const char* name;
+        std::vector<HidDeviceInfo> collections;
+        const char* read;
+        const char* write; // "" when nothing may be found
+    };
+    const Case cases[] = {
+        {"one receiver, one collection per node",
+         {node("/dev/hidraw4", kReadUsagePage, "usb1/1-2"),
+          node("/dev/hidraw5", kWriteUsagePage, "usb1/1-2")},
+         "/dev/hidraw4", "/dev/hidraw5"},
+        {"two such receivers, listed crosswise: never mixed",
+         {node("/dev/hidraw4", kWriteUsagePage, "usb1/1-3"),
+          node("/dev/hidraw5", kReadUsagePage, "usb1/1-2"),
+          node("/dev/hidraw6", kWriteUsagePage, "usb1/1-2"),
+          node("/dev/hidraw7", kReadUsagePage, "usb1/1-3")},
+         "/dev/hidraw5", "/dev/hidraw6"},
+        {"a node holding both is preferred over a pair of nodes",
+         {node("/dev/hidraw2", kReadUsagePage, "usb1/1-2"),
+          node("/dev/hidraw3", kWriteUsagePage, "usb1/1-2"),
+          node("/dev/hidraw8", kReadUsagePage, "usb1/1-4"),
+          node("/dev/hidraw8", kWriteUsagePage, "usb1/1-4")},
+         "/dev/hidraw8", "/dev/hidraw8"},
+        {"two nodes of different devices are not one mouse",
+         {node("/dev/hidraw4", kReadUsagePage, "usb1/1-2"),
+          node("/dev/hidraw5", kWriteUsagePage, "usb1/1-3")},
+         "", ""},
+        {"nodes whose device is unknown are not paired",
+         {node("/dev/hidraw4", kReadUsagePage, ""),
+          node("/dev/hidraw5", kWriteUsagePage, "")},
+         "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableBackend backend;
+        backend.collections = c.collections;
+        FindDev scanner(backend, cat, "");
+        EXPECT_EQ(scanner.OpenDeviceRecord(0), *c.read != '\0');
+        EXPECT_EQ(scanner.record(0).path, c.read);
+        EXPECT_EQ(scanner.record(0).writePath, c.write);
+        if (*c.read != '\0') {
+            EXPECT_EQ(backend.opened, (std::vector<std::pair<std::string, HidAccess>>{
+                                          {c.read, HidAccess::Read}, {c.write, HidAccess::Write}}));
+        }
+    }
+}
+
+TEST(FindDev, ARemovalOfEitherNodeEndsTheRecord) {
+    DeviceCatalogue cat;
+    cat.entries.push_back(entry({0x5A11}, {0x1209}, {"GM-1 Wireless"}));
+    for (const char* gone : {"/dev/hidraw4", "/dev/hidraw5"}) {
+        TableBackend backend;
+        backend.collections = {
+            collection("/dev/hidraw4", 0x1209, 0x5A11, "", kReadUsagePage, 1, "usb1/1-2"),
+            collection("/dev/hidraw5", 0x1209, 0x5A11, "", kWriteUsagePage, 1, "usb1/1-2")};
+        FindDev scanner(backend, cat, "");
+        ASSERT_TRUE(scanner.OpenDeviceRecord(0));
+        EXPECT_EQ(scanner.onRemoval(gone, 0, 0), (std::vector<std::size_t>{0})) << gone;
+    }
+}
+
 TEST(FindDev, NonMiceReadFeatureReport7) {
     DeviceCatalogue cat;
     cat.entries.push_back(entry({0x1111}, {0x1209}, {"Pad"}, 0, {}, 3));
@@ -130,10 +212,14 @@ TEST(FindDev, NonMiceReadFeatureReport7) {
     TableBackend backend;
     backend.addDevice("/dev/hidraw3", 0x1209, 0x1111, "");
     backend.addDevice("/dev/hidraw4", 0x1209, 0x5A10, "");
-    FindDev scanner(backend, cat, "");
+    device::VirtualPacer pacer;
+    device::DeviceLink link(pacer, nullptr);
+    FindDev scanner(backend, cat, "", &link);
     EXPECT_EQ(scanner.scanAll(), 2);
     EXPECT_EQ(scanner.record(0).report7Value, 0xBEEF);
     EXPECT_EQ(scanner.record(1).report7Value, 0);
+    // The pad became the current device to be read; opening the mouse changed nothing.
+    EXPECT_EQ(link.writeHandle(), scanner.record(0).writeHandle.get());
 }
 
 TEST(FindDev, ArrivalAndRemovalFollowTheIds) {

@@ -43,6 +43,31 @@ TEST(HidapiBackend, StartsAndEnumeratesWithoutComplaint) {
     }
 }
 
+TEST(HidapiBackend, NodesOfOneUsbDeviceNameTheSameDevice) {
+    // A fake sysfs: a receiver at 1-2 with its collections on two interfaces (two nodes), a
+    // second one at 1-3, and a node that is not on a USB interface.
+    glide::testing::TempDir sys;
+    namespace fs = std::filesystem;
+    const fs::path usb = sys / "devices" / "pci0000:00" / "usb1";
+    const auto node = [&](const std::string& name, const fs::path& hidFolder) {
+        fs::create_directories(hidFolder);
+        fs::create_directories(sys / "class" / "hidraw" / name);
+        fs::create_directory_symlink(hidFolder, sys / "class" / "hidraw" / name / "device");
+    };
+    node("hidraw0", usb / "1-2" / "1-2:1.0" / "0003:1209:5A11.0001");
+    node("hidraw1", usb / "1-2" / "1-2:1.1" / "0003:1209:5A11.0002");
+    node("hidraw2", usb / "1-3" / "1-3:1.1" / "0003:1209:5A11.0003");
+    node("hidraw3", sys / "devices" / "virtual" / "misc" / "uhid" / "0003:1209:5A11.0004");
+
+    const std::string first = usbDeviceOfNode("/dev/hidraw0", sys.path());
+    EXPECT_EQ(fs::path(first).filename(), "1-2");
+    EXPECT_EQ(usbDeviceOfNode("/dev/hidraw1", sys.path()), first);
+    EXPECT_EQ(fs::path(usbDeviceOfNode("/dev/hidraw2", sys.path())).filename(), "1-3");
+    for (const char* other : {"/dev/hidraw3", "/dev/hidraw9", "/dev/../hidraw0", "hidraw0", ""}) {
+        EXPECT_EQ(usbDeviceOfNode(other, sys.path()), "") << other;
+    }
+}
+
 TEST(HidHotplugMonitor, WithoutUdevComparesEnumerations) {
     glide::testing::TempDir dir;
     std::vector<device::HidDeviceInfo> present;
