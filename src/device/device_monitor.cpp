@@ -136,9 +136,29 @@ void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length
         sink_.send(msg::WM_StateRefresh, 1, 0);
     }
 
-    if (r[0] != kInputReportId || wirelessLink_.load() == 0) {
+    if (r[0] != kInputReportId) {
         return; // other reports only carry the link state
     }
+    if (wirelessLink_.load() != 0) {
+        queueButtonEvents(w, r.data());
+    }
+    // The DPI value is remembered from every report, also from those without a link, so that
+    // the report bringing the link back tells the window the mouse's value.
+    const int dpiValue = r[11] | (r[12] << 8);
+    const int remembered = w.lastDpiBytes[1] | (w.lastDpiBytes[2] << 8);
+    if (dpiValue != 0) {
+        lastDpiValue_[w.index].store(dpiValue);
+    }
+    if (dpiValue != 0 && w.dpiRemembered && dpiValue != remembered) {
+        queue_.push(
+            {dev, static_cast<int>(DeviceEventKind::DpiValue), 0, dpiValueParam(r[8], dpiValue)});
+    }
+    std::copy_n(r.begin() + 10, w.lastDpiBytes.size(), w.lastDpiBytes.begin());
+    w.dpiRemembered = true;
+}
+
+void DeviceMonitor::queueButtonEvents(Worker& w, const std::uint8_t* r) {
+    const int dev = static_cast<int>(w.index);
     for (int i = 0; i < kMonitoredButtons; ++i) {
         const bool bit = i < 8    ? ((r[2] >> i) & 1) != 0
                          : i < 16 ? ((r[3] >> (i - 8)) & 1) != 0
@@ -164,17 +184,6 @@ void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length
             queue_.push({dev, static_cast<int>(DeviceEventKind::ReportRate), i, r[7]});
         }
     }
-    const int dpiValue = r[11] | (r[12] << 8);
-    const int remembered = w.lastDpiBytes[1] | (w.lastDpiBytes[2] << 8);
-    if (dpiValue != 0) {
-        lastDpiValue_[w.index].store(dpiValue);
-    }
-    if (dpiValue != 0 && w.dpiRemembered && dpiValue != remembered) {
-        queue_.push(
-            {dev, static_cast<int>(DeviceEventKind::DpiValue), 0, dpiValueParam(r[8], dpiValue)});
-    }
-    std::copy_n(r.begin() + 10, w.lastDpiBytes.size(), w.lastDpiBytes.begin());
-    w.dpiRemembered = true;
 }
 
 void DeviceMonitor::runDispatcher() {

@@ -87,6 +87,8 @@ private:
     struct Worker;
     void runDevice(Worker& worker);
     void handleReport(Worker& worker, const std::uint8_t* report, int length);
+    // The events of the buttons released in `report` (15 bytes), while the link is up.
+    void queueButtonEvents(Worker& worker, const std::uint8_t* report);
     void runDispatcher();
     void dispatch(const DeviceEvent& event);
 

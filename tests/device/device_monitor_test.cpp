@@ -200,6 +200,20 @@ TEST(DeviceMonitor, DpiValueEventsNeedARememberedValue) {
     EXPECT_EQ(got[1], (Message{false, msg::WM_DeviceDpiValue, dpiValueParam(1, 1600), 0}));
 }
 
+TEST(DeviceMonitor, TheReportBringingTheLinkBackReportsTheDpiValue) {
+    // The receiver starts without its mouse: its reports know no DPI value, but they are
+    // reports, so the one that brings the mouse back is a change.
+    Fixture f(false);
+    f.reader.feed(report(0, 0, 0, 0));
+    f.reader.feed(report(0, 0, 0, 0));
+    f.reader.feed(report(1, 0, 1, 1600));
+    const auto got = f.sink.waitFor(2);
+    EXPECT_EQ(got, (std::vector<Message>{{true, msg::WM_StateRefresh, 1, 1},
+                                         {false, msg::WM_DeviceDpiValue,
+                                          dpiValueParam(1, 1600), 1}}));
+    EXPECT_EQ(f.monitor.lastDpiValue(1), 1600);
+}
+
 TEST(DeviceMonitor, DispatcherDrainsLongQueuesAndDropsUnknownKinds) {
     RecordingSink sink;
     Shown shown;

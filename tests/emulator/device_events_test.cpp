@@ -129,10 +129,13 @@ TEST(VirtualMouseEvents, ReceiverReportsTheLinkGoingDownOnce) {
     EXPECT_EQ(got[1], (Message{false, msg::WM_DeviceDpiLevel, 3 + 256 * 6, 0}));
     rig.mouse.setLink(false);
     rig.mouse.setLink(true);
-    got = rig.sink.waitFor(4);
-    ASSERT_EQ(got.size(), 4U);
+    got = rig.sink.waitFor(5);
+    ASSERT_EQ(got.size(), 5U);
     EXPECT_EQ(got[2], (Message{true, msg::WM_StateRefresh, 1, 1}));
     EXPECT_EQ(got[3], (Message{true, msg::WM_StateRefresh, 1, 1}));
+    // The report bringing the mouse back carries its DPI value again.
+    EXPECT_EQ(got[4].id, msg::WM_DeviceDpiValue);
+    EXPECT_EQ(device::dpiValueLevel(got[4].w), 3);
     EXPECT_EQ(rig.shown.lost, 1);
 }
 
