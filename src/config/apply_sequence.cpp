@@ -104,10 +104,10 @@ ReadBack ApplySequence::readBack(const ApplyDevice& device, int profile) {
         }
     }
 
-    // The rate query reports success with code 0 when no answer came; 0 is no rate.
+    // The rate query fails when no answer came; an answer of 0 is a code like any other.
     req.group = device::kGroupReportRate;
     req.payload.fill(0);
-    if (link_.QueryDevice() != 0 && req.u8(0) != 0) {
+    if (link_.QueryDevice() != 0) {
         const int index = rateIndexFromCode(device.model, req.u8(0));
         ProfileSettings& ps = config.profiles[p];
         (device.connection == Connection::Cable ? ps.usbRateIndex : ps.dongleRateIndex) = index;

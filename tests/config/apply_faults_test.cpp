@@ -136,8 +136,7 @@ TEST(ApplyFaults, TheReadBackStoresNothingForAFailedQuery) {
     rig.config.profiles[0].usbRateIndex = 2;
     const MouseConfig before = rig.config;
 
-    // No answer to any of the three: nothing changes, not even the rate, whose query reports
-    // success with code 0.
+    // No answer to any of the three: nothing changes, not even the rate.
     rig.mouse.failAnswers(100);
     const ReadBack none = rig.sequence.readBack(rig.device, 0);
     EXPECT_FALSE(none.ledMode);
@@ -156,6 +155,39 @@ TEST(ApplyFaults, TheReadBackStoresNothingForAFailedQuery) {
     EXPECT_EQ(some.rateIndex, 3);
     EXPECT_EQ(rig.config.lighting[0][0].selectedMode, 4);
     EXPECT_EQ(rig.config.profiles[0].currentDpiLevel, 2);
+}
+
+// Answers the report-rate query with code 0 (a code like any other: it reads as index 0).
+class RateZeroHandle final : public device::HidHandle {
+public:
+    explicit RateZeroHandle(device::HidHandle& inner) : inner_(inner) {}
+    bool setFeature(std::span<const std::uint8_t> report) override {
+        return inner_.setFeature(report);
+    }
+    int getFeature(std::span<std::uint8_t> report) override {
+        const int n = inner_.getFeature(report);
+        if (n > static_cast<int>(device::kAnswerData) && report[1 + device::kFrameCommand] == 0x83) {
+            report[device::kAnswerData] = 0;
+        }
+        return n;
+    }
+    int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
+        return inner_.readInput(report, timeoutMs);
+    }
+
+private:
+    device::HidHandle& inner_;
+};
+
+TEST(ApplyFaults, AReportRateAnsweredAsZeroIsStoredAsIndexZero) {
+    ApplyRig rig;
+    rig.switchTo(0);
+    rig.config.profiles[0].usbRateIndex = 2;
+    RateZeroHandle zero(*rig.handle);
+    rig.link.setWriteHandle(&zero);
+    const ReadBack rb = rig.sequence.readBack(rig.device, 0);
+    EXPECT_EQ(rb.rateIndex, 0);
+    EXPECT_EQ(rig.config.profiles[0].usbRateIndex, 0);
 }
 
 TEST(ApplyFaults, AnUnwritableDeviceFolderIsReportedAndTheApplyEnds) {
