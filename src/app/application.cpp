@@ -7,6 +7,8 @@
 #include "platform/xkb_layout.h"
 #include "util/log.h"
 
+#include <QDesktopServices>
+
 namespace glide::app {
 
 namespace {
@@ -28,7 +30,8 @@ Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
       settings_(resRoot() / "Set.ini"), link_(*env_.pacer, env_.ble.get()),
       catalogue_(catalogue::DeviceCatalogue::load(resRoot())),
       macros_(macros::macroLibraryFiles(env_.programFolder).library),
-      keys_(platform::XkbKeyboardLayout::desktop()) {
+      keys_(platform::XkbKeyboardLayout::desktop()),
+      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     if (catalogue_.entries.empty()) {
         util::debugLog("the device catalogue cannot be read: %s\n", catalogue_.error.c_str());
     }

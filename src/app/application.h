@@ -27,11 +27,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include <QString>
+#include <QUrl>
 
 namespace glide::app {
 
@@ -101,6 +103,11 @@ public:
     [[nodiscard]] std::atomic<int>& wirelessLink() { return wirelessLink_; }
     [[nodiscard]] CZPHMainWnd* mainWindow() { return window_.get(); }
 
+    // Opens an address in the desktop's browser (or whatever a test puts in its place).
+    // Returns whether the desktop took it.
+    bool openUrl(const QUrl& url) { return urlOpener_(url); }
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
+
     // The documents of a device record's folder (loaded on first use).
     DeviceDocuments& documents(const catalogue::DeviceRecord& record);
     // Loads the configuration document of every scanned device's folder again.
@@ -128,6 +135,7 @@ private:
     std::unique_ptr<device::DeviceMonitor> monitor_;
     std::unique_ptr<config::ApplySequence> sequence_;
     std::unique_ptr<CZPHMainWnd> window_;
+    std::function<bool(const QUrl&)> urlOpener_;
 };
 
 } // namespace glide::app

@@ -14,7 +14,6 @@
 #include "util/log.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QWidget>
@@ -187,8 +186,8 @@ const std::vector<CZPHMainWnd::Click>& CZPHMainWnd::clicks() {
         {"btn_close", Match::Exact, &CZPHMainWnd::onCloseClick},
         {"btn_min", Match::Exact, &CZPHMainWnd::onMinimiseClick},
         {"btn_display", Match::Contains, &CZPHMainWnd::onDeviceButtonClick},
-        {"btn_Mac", Match::Exact, &CZPHMainWnd::onMacroNavClick},
-        {"btn_Null", Match::Exact, &CZPHMainWnd::onMouseNavClick},
+        {kMacroNav, Match::Exact, &CZPHMainWnd::onMacroNavClick},
+        {kMouseNav, Match::Exact, &CZPHMainWnd::onMouseNavClick},
         {"modal_popwnd_btn", Match::Exact, &CZPHMainWnd::onUpdateClick},
     };
     return table;
@@ -218,12 +217,27 @@ void CZPHMainWnd::openLink(const char* key) {
     const QString address = QString::fromStdString(app_.settings().linkAddress(key));
     const QUrl url(address);
     if (url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")) {
-        QDesktopServices::openUrl(url);
+        app_.openUrl(url);
     }
 }
 
+void CZPHMainWnd::openGuide() {
+    // An address from the settings wins; without one the guide shipped in the data folder
+    // opens as a local page.
+    if (!app_.settings().linkAddress("link_guide").empty()) {
+        openLink("link_guide");
+        return;
+    }
+    const std::filesystem::path page = app_.resRoot() / "Guide" / "index.html";
+    if (!std::filesystem::is_regular_file(page)) {
+        util::debugLog("user guide: %s is missing\n", page.string().c_str());
+        return;
+    }
+    app_.openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+}
+
 void CZPHMainWnd::onGuideClick(TNotifyUI& /*msg*/) {
-    openLink("link_guide");
+    openGuide();
 }
 
 void CZPHMainWnd::onMacroShareClick(TNotifyUI& /*msg*/) {
@@ -286,17 +300,19 @@ void CZPHMainWnd::onDeviceButtonClick(TNotifyUI& msg) {
 }
 
 void CZPHMainWnd::onMacroNavClick(TNotifyUI& /*msg*/) {
-    if (mousePageOpen_) {
+    if (currentPage_ == Page::Mouse && mousePageOpen_) {
         pages_->leave();
     }
     if (auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"))) {
         tab->SelectItem(1);
     }
+    currentPage_ = Page::Macro;
     mousePageOpen_ = false;
     macroPageVisited_ = true;
 }
 
 void CZPHMainWnd::onMouseNavClick(TNotifyUI& /*msg*/) {
+    currentPage_ = Page::Mouse;
     mousePageOpen_ = true;
     if (auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"))) {
         tab->SelectItem(0);
@@ -435,6 +451,13 @@ void CZPHMainWnd::SwitchSkin() {
     pages_->attach(GetPaintManager(), skinFolder_);
     OpenDevicePage(kClickDevice, 0);
     refreshPages();
+    // The mouse pages start again from the first of their pages.
+    std::vector<OptionUI*> mousePages =
+        GetPaintManager().GetOptionGroup(QStringLiteral("navigation_bar"));
+    if (!mousePages.empty()) {
+        mousePages.front()->Selected(false, false);
+        mousePages.front()->Selected(true);
+    }
     ApplyLanguage(languageIndex_);
     // What the new controls show of the device and the pages.
     if (auto* change = toolkit::ControlCast<OptionUI>(control("ChangeSkin"))) {

@@ -43,6 +43,10 @@ struct DeviceDocuments;
 inline constexpr std::uint32_t kMainWindowStyle = 0x96C80000;
 inline constexpr QRect kMainWindowRect{0, 0, 990, 690};
 
+// The navigation buttons of the mouse pages and of the macro page.
+inline constexpr const char* kMouseNav = "btn_Null";
+inline constexpr const char* kMacroNav = "btn_Mac";
+
 // Connection types.
 inline constexpr int kWired = 1;
 inline constexpr int kWireless = 2;
@@ -151,6 +155,8 @@ private:
     void onMouseNavClick(toolkit::TNotifyUI& msg);
     void onUpdateClick(toolkit::TNotifyUI& msg);
     void openLink(const char* key);
+    // The user guide: the address of `link_guide`, else the page shipped in the data folder.
+    void openGuide();
     // Raises a notification of the window's own (`type`) through RouteNotification.
     void raise(const QString& type, toolkit::WParam wParam = 0, toolkit::LParam lParam = 0,
                std::any payload = {});
@@ -260,6 +266,8 @@ private:
     int remind_ = 1;
     bool keySelLedVisible_ = true;
     bool mousePageOpen_ = false;
+    enum class Page { Mouse, Macro };
+    Page currentPage_ = Page::Mouse; // the page whose navigation button was clicked last
     bool macroPageVisited_ = false;
     bool macroTimeEdited_ = false;
     bool exitDone_ = false;

@@ -144,7 +144,7 @@ LResult CZPHMainWnd::onMenuClick(const WindowMessage& m, bool& handled) {
     } else if (item == u"show") {
         RestoreFromTray(false);
     } else if (item == u"guide") {
-        openLink("link_guide");
+        openGuide();
     } else {
         TNotifyUI n;
         n.type = QStringLiteral("MyMenuClick");

@@ -1,6 +1,8 @@
 #include "app/mouse_page_set.h"
 
 #include "app/application.h"
+#include "device/window_messages.h"
+#include "util/log.h"
 
 namespace glide::app {
 
@@ -55,9 +57,32 @@ void MousePageSet::deviceConfig(int what) {
     if (what == 1) {
         pages_->profile().showSelector();
         showDpi();
+    } else if (what == 2) {
+        saveAndRefreshMacros();
     } else if (what == 3) {
         load();
     }
+}
+
+void MousePageSet::leave() {
+    overview_.leave();
+    saveAndRefreshMacros();
+    // A change that no apply took any more is given up; a running apply clears it itself.
+    config::ApplyFlags& flags = app_.flags();
+    if (!flags.applyBusy.load()) {
+        flags.pageChangePending.store(false);
+    }
+}
+
+void MousePageSet::saveAndRefreshMacros() {
+    if (documents_ != nullptr && !app_.flags().applyBusy.load()) {
+        const macros::SaveOutcome saved =
+            documents_->config.save(config::mouseConfigFile(documents_->folder));
+        if (!saved.saved) {
+            util::debugLog("MouseConfig.json was not saved: %s\n", saved.error.c_str());
+        }
+    }
+    app_.sink().post(device::msg::WM_MacroRefresh, 1, 0);
 }
 
 void MousePageSet::selectDpiLevel(int level) {

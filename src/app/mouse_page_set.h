@@ -29,7 +29,7 @@ public:
     void setBluetooth(bool active) override;
     void refresh() override;
     void deviceConfig(int what) override;
-    void leave() override { overview_.leave(); }
+    void leave() override;
     void showDefaultConfiguration() override { overview_.showDefaultConfiguration(); }
 
     void selectDpiLevel(int level) override;
@@ -54,6 +54,9 @@ private:
 
     // The shown device onto the pages again.
     void load();
+    // Saves the configuration document (not while an apply owns it: the apply saves it) and
+    // asks the main window for a macro refresh.
+    void saveAndRefreshMacros();
     // The DPI levels again after DeviceOverview showed its own view of them.
     void showDpi();
     [[nodiscard]] config::Connection connection() const;

@@ -2,15 +2,19 @@
 // popup, the close settings message, the language change, the skin switch, and keys that
 // never press a button.
 #include "app_rig.h"
+#include "config/mouse_config.h"
 #include "device/window_messages.h"
 #include "settings/ini_file.h"
+#include "toolkit/container.h"
 #include "toolkit/menu_wnd.h"
 #include "toolkit/option.h"
 #include "ui/popups/popups.h"
+#include "util/atomic_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <QUrl>
 
 namespace glide::app::testing {
 namespace {
@@ -157,11 +161,94 @@ TEST(MainWindow, TheSkinSwitchGoesBetweenTheTwoSkinsAndRemembersIt) {
     EXPECT_TRUE(change->IsSelected());
     ASSERT_NE(w.dpiPopup(), nullptr);
 
+    // The mouse pages open on the first of their pages, whichever the skin selects.
+    EXPECT_TRUE(rig.find<toolkit::OptionUI>("opt_MousePage_Key")->IsSelected());
+    EXPECT_EQ(rig.find<toolkit::TabLayoutUI>("tab_mousepage")->GetCurSel(), 0);
+
+    toolkit::testing::click(w, *rig.find("opt_MousePage_Perf"));
     toolkit::testing::click(w, *rig.find("ChangeSkin"));
     rig.settle();
     EXPECT_EQ(w.skinFolder(), "./res");
     EXPECT_EQ(settings::iniReadString(feature, "Config", "ResPath"), "res");
     EXPECT_FALSE(rig.find<toolkit::OptionUI>("ChangeSkin")->IsSelected());
+    EXPECT_TRUE(rig.find<toolkit::OptionUI>("opt_MousePage_Key")->IsSelected());
+    EXPECT_EQ(rig.find<toolkit::TabLayoutUI>("tab_mousepage")->GetCurSel(), 0);
+}
+
+TEST(MainWindow, LeavingForTheMacrosSavesWhatTheMouseChanged) {
+    AppRig rig;
+    rig.start();
+    CZPHMainWnd& w = rig.window();
+    const auto savedLevel = [&] {
+        config::MouseConfig c;
+        c.load(rig.folder() / "res" / "MouseDock" / "MouseA");
+        return c.profiles[0].currentDpiLevel;
+    };
+    const int before = savedLevel();
+    ASSERT_EQ(rig.app().shown().currentDpiLevel(), before);
+
+    // The mouse's own DPI button changes the level in memory only.
+    rig.mouse().press(emulator::Button::DpiUp);
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.app().shown().currentDpiLevel() == before + 1; }));
+    rig.settle();
+    EXPECT_EQ(savedLevel(), before);
+    // The macro page takes over: the mouse pages save first.
+    toolkit::testing::click(w, *rig.find("btn_Mac"));
+    rig.settle();
+    EXPECT_EQ(savedLevel(), before + 1);
+
+    // Back on the mouse page, WM_DeviceConfig 2 saves the same way.
+    toolkit::testing::click(w, *rig.find("btn_Null"));
+    rig.mouse().press(emulator::Button::DpiUp);
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.app().shown().currentDpiLevel() == before + 2; }));
+    rig.settle();
+    EXPECT_EQ(savedLevel(), before + 1);
+    w.SendMessage(msg::WM_DeviceConfig, 1, 2);
+    EXPECT_EQ(savedLevel(), before + 2);
+}
+
+TEST(MainWindow, TheGuideOpensTheShippedPageUnlessTheSettingsNameAnAddress) {
+    struct Case {
+        const char* linkGuide;
+        QString opened; // "" when nothing may open
+    };
+    const Case cases[] = {
+        {"", "file"},
+        {"https://example.org/guide", "https://example.org/guide"},
+        {"file:///etc/passwd", ""}, // an address from the settings must be http or https
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linkGuide);
+        AppRig rig(RigOptions().set("Set", "link_guide", c.linkGuide));
+        std::vector<QUrl> opened;
+        rig.app().setUrlOpener([&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+        rig.start();
+        CZPHMainWnd& w = rig.window();
+        // The "?" button and the tray menu's item do the same.
+        toolkit::ControlUI* guide = rig.find("guideButton");
+        ASSERT_NE(guide, nullptr);
+        toolkit::testing::click(w, *guide);
+        w.SendMessage(msg::WM_MenuClick, 0, 0, QStringLiteral("guide"));
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(opened.empty());
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 2U);
+        EXPECT_EQ(opened[0], opened[1]);
+        if (c.opened == u"file") {
+            ASSERT_TRUE(opened[0].isLocalFile());
+            const std::filesystem::path page = opened[0].toLocalFile().toStdString();
+            EXPECT_EQ(page, rig.folder() / "res" / "Guide" / "index.html");
+            const auto text = util::readWholeFile(page);
+            ASSERT_TRUE(text);
+            EXPECT_NE(text->find("glidectl"), std::string::npos);
+        } else {
+            EXPECT_EQ(opened[0].toString(), c.opened);
+        }
+    }
 }
 
 TEST(MainWindow, EnterAndSpaceNeverPressTheFocusedButton) {
