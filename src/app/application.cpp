@@ -45,6 +45,8 @@ Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
     monitor_ = std::make_unique<device::DeviceMonitor>(sink_, shown_, link_, wirelessLink_);
     sequence_ = std::make_unique<config::ApplySequence>(link_, flags_, observer_, settings_,
                                                         macros_, keys_);
+    // From here on only the link worker talks to the mouse; the UI thread never waits for it.
+    sequence_->worker().takeLink();
 }
 
 Application::~Application() {

@@ -3,6 +3,7 @@
 // the mouse's own state reports and the answers to queries.
 #include "app/app_messages.h"
 #include "app/application.h"
+#include "app/device_jobs.h"
 #include "app/main_window.h"
 #include "device/ble_answer.h"
 #include "device/ble_events.h"
@@ -28,17 +29,16 @@ constexpr const char* kBleFailedText = "蓝牙连接失败，重启软件";
 } // namespace
 
 void CZPHMainWnd::startBleConnection() {
-    // The request block belongs to the apply thread while it runs; the next chance to try
-    // comes with the next event or device change.
-    if (app_.flags().applyBusy.load()) {
-        return;
-    }
-    device::DeviceRequest& req = app_.link().request();
-    req.group = device::kGroupBleConnect;
-    req.bleAddress = app_.devices().bleNames();
-    req.bleSink = &app_.sink();
-    req.setI32(8, static_cast<std::int32_t>(msg::WM_BleEvent));
-    conn_.blePending = app_.link().SendDeviceCommand() != 0;
+    // Pending from now on; WM_BleAttemptRefused says when the component would not try.
+    conn_.blePending = true;
+    connectBluetooth(app_.applySequence().worker(), app_.sink(), app_.devices().bleNames(),
+                     app_.sink(), msg::WM_BleEvent);
+}
+
+LResult CZPHMainWnd::onBleAttemptRefused(const WindowMessage& /*m*/, bool& handled) {
+    handled = true;
+    conn_.blePending = false;
+    return 0;
 }
 
 LResult CZPHMainWnd::onLinkLost(const WindowMessage& /*m*/, bool& handled) {
@@ -87,10 +87,7 @@ void CZPHMainWnd::handleBleEvent(std::uint32_t code, const QString& text) {
             showBattery(*level, kBleBatteryLowLimit);
         }
     } else if (code == device::kBleQueryThenConnect) {
-        if (!app_.flags().applyBusy.load()) {
-            link.request().group = device::kGroupBleQueryLink;
-            link.SendDeviceCommand();
-        }
+        queryBluetoothLink(app_.applySequence().worker());
         conn_.blePending = false;
         startBleConnection();
     } else if (code >= device::kBleStateReportFirst && code < device::kBleAnswerFirst) {
@@ -108,7 +105,7 @@ void CZPHMainWnd::handleBleEvent(std::uint32_t code, const QString& text) {
             }
         }
     } else if (code >= device::kBleAnswerFirst && code < device::kBleAnswerFirst + 0x100) {
-        const device::BleAnswer answer = device::decodeBleAnswer(code, narrow, link.request().step);
+        const device::BleAnswer answer = device::decodeBleAnswer(code, narrow, link.bleLightingStep());
         if (const auto* state = std::get_if<device::BleDeviceState>(&answer)) {
             conn_.sensorCode = state->sensorCode;
             conn_.charging = (state->battery & 0x80) != 0 ? 1 : 0;

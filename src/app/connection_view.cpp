@@ -4,6 +4,7 @@
 // device page, and the device's own news (DPI level, profile, lighting mode, report rate).
 #include "app/app_messages.h"
 #include "app/application.h"
+#include "app/device_jobs.h"
 #include "app/main_window.h"
 #include "config/apply_image.h"
 #include "config/pages/dpi_rules.h"
@@ -91,17 +92,26 @@ void CZPHMainWnd::stopPollUnlessBle() {
     }
 }
 
-bool CZPHMainWnd::StartApplyThread() {
+std::optional<config::ApplyDevice> CZPHMainWnd::applyDevice() const {
     const catalogue::DeviceRecord* r = record(conn_.selected);
     DeviceDocuments* docs = selectedDocuments();
     if (r == nullptr || docs == nullptr || (!r->present.load() && !app_.link().bleActive())) {
-        return false;
+        return std::nullopt;
     }
     const config::Connection connection = app_.link().bleActive() ? config::Connection::Bluetooth
                                           : r->isWired()          ? config::Connection::Cable
                                                                   : config::Connection::Dongle;
-    return app_.applySequence().start(
-        {docs->folder, docs->model, connection, &docs->feature, &docs->config});
+    return config::ApplyDevice{docs->folder, docs->model, connection, &docs->feature,
+                               &docs->config};
+}
+
+bool CZPHMainWnd::StartApplyThread() {
+    std::optional<config::ApplyDevice> device = applyDevice();
+    return device && app_.applySequence().start(std::move(*device));
+}
+
+bool CZPHMainWnd::linkBusy() const {
+    return app_.flags().applyBusy.load() || !app_.applySequence().worker().idle();
 }
 
 // --- the state refresh --------------------------------------------------------------------
@@ -117,47 +127,57 @@ LResult CZPHMainWnd::onViewRefresh(const WindowMessage& /*m*/, bool& /*handled*/
 }
 
 void CZPHMainWnd::refreshState(bool connectionChanged, bool configChanged) {
-    config::ApplyFlags& flags = app_.flags();
-    if (flags.applyBusy.exchange(true)) {
+    // A running apply owns the link, and reads the mouse back itself.
+    if (app_.flags().applyBusy.load()) {
         return;
     }
-    device::DeviceLink& link = app_.link();
-    device::DeviceRequest& req = link.request();
-    req.group = device::kGroupDeviceState;
-    const int ok = link.QueryDevice();
-    if (req.group != device::kGroupDeviceState) {
-        flags.applyBusy.store(false);
+    // A query on its way answers this request too: its answer is at most one query old.
+    if (stateQuery_) {
+        stateQuery_->connectionChanged = stateQuery_->connectionChanged || connectionChanged;
+        stateQuery_->configChanged = stateQuery_->configChanged || configChanged;
         return;
     }
+    stateQuery_ = PendingState{connectionChanged, configChanged};
+    askDeviceState(app_.applySequence().worker(), app_.sink());
+}
+
+LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
+    handled = true;
+    const PendingState asked = stateQuery_.value_or(PendingState{});
+    stateQuery_.reset();
+    const auto* answer = std::any_cast<StateAnswer>(&m.payload);
+    if (answer == nullptr || !answer->groupKept) {
+        return 0;
+    }
+    const bool applyRuns = app_.flags().applyBusy.load();
     int wl = app_.wirelessLink().load();
-    if (ok != 0) {
-        const int battery = req.i32(4);
+    if (answer->ok) {
+        const int battery = answer->battery;
         if (conn_.connectionType == kWired) {
             wl = 1;
             conn_.charging = 1;
         } else {
-            wl = req.i32(0) != 0 ? 1 : 0;
+            wl = answer->link != 0 ? 1 : 0;
             conn_.charging = (battery & kChargingBit) != 0 ? 1 : 0;
         }
         showBattery(std::min(battery & ~kChargingBit & 0xFF, kMaxBattery), kWiredBatteryLowLimit);
         showControl("in_charge", wl != 0 && conn_.charging != 0);
-        if (wl != 0 && configChanged) {
-            conn_.sensorCode = req.i32(8);
+        if (wl != 0 && asked.configChanged) {
+            conn_.sensorCode = answer->sensorCode;
             DeviceDocuments* docs = selectedDocuments();
-            if (docs != nullptr && docs->feature.sensorCode != conn_.sensorCode) {
+            // An apply queued since owns the feature profile: the next answer reloads it.
+            if (docs != nullptr && !applyRuns && docs->feature.sensorCode != conn_.sensorCode) {
                 docs->feature = catalogue::FeatureProfile::load(docs->folder, conn_.sensorCode);
                 pages_->refresh(); // the DPI gears are the sensor's
             }
             pages_->showSensorRows(conn_.sensorCode);
         }
-    } else if (conn_.connectionType == kWireless && configChanged) {
+    } else if (conn_.connectionType == kWireless && asked.configChanged) {
         wl = 0;
     }
     app_.wirelessLink().store(wl);
-    bool applyStarted = false;
-    if (wl != conn_.lastWirelessLink || connectionChanged) {
+    if (wl != conn_.lastWirelessLink || asked.connectionChanged) {
         RefreshConnectionView(true);
-        applyStarted = flags.applyBusy.load() && conn_.presentCount > 0;
     }
     conn_.lastWirelessLink = wl;
     pages_->refreshState();
@@ -166,10 +186,7 @@ void CZPHMainWnd::refreshState(bool connectionChanged, bool configChanged) {
             popPush_->SetSliderMaximum(docs->feature.gearCount());
         }
     }
-    // The apply thread started by the view refresh owns the flag now.
-    if (!applyStarted) {
-        flags.applyBusy.store(false);
-    }
+    return 0;
 }
 
 void CZPHMainWnd::showBattery(int level, int lowLimit) {
@@ -270,9 +287,10 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
         }
         if (restartRead) {
             stopPollUnlessBle();
-            app_.flags().fullApply.store(true);
-            app_.flags().applyBusy.store(false);
-            StartApplyThread();
+            // Behind an apply that runs, so that the mouse is read and written afresh.
+            if (std::optional<config::ApplyDevice> device = applyDevice()) {
+                app_.applySequence().startFullAfterRunning(std::move(*device));
+            }
         }
     } else {
         stopPollUnlessBle();
@@ -353,21 +371,6 @@ void CZPHMainWnd::setConnectionIcon() {
 
 // --- the device page ------------------------------------------------------------------------
 
-void CZPHMainWnd::readSensorCode(DeviceDocuments& docs) {
-    device::DeviceLink& link = app_.link();
-    // Over Bluetooth LE the answer comes as an event; an apply owns the link while it runs.
-    if (link.bleActive() || app_.flags().applyBusy.load()) {
-        return;
-    }
-    device::DeviceRequest& req = link.request();
-    req.group = device::kGroupDeviceState;
-    const bool ok = link.QueryDevice() != 0 && req.group == device::kGroupDeviceState;
-    conn_.sensorCode = ok ? req.i32(8) : 0;
-    if (docs.feature.sensorCode != conn_.sensorCode) {
-        docs.feature = catalogue::FeatureProfile::load(docs.folder, conn_.sensorCode);
-    }
-}
-
 void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
     catalogue::DeviceRecord* r = record(index);
     if (r == nullptr || !r->isMouse()) {
@@ -381,8 +384,9 @@ void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
         }
         conn_.openFolder = r->entry.devFolder;
         DeviceDocuments& docs = app_.documents(*r);
-        if (r->present.load()) {
-            readSensorCode(docs);
+        // The state answer brings the sensor, and with it the feature profile of that sensor.
+        if (r->present.load() && !app_.link().bleActive()) {
+            refreshState(false, true);
         }
         app_.monitor().setKeyMap(device::keyMapFromFeatureFile(docs.folder));
         pages_->openDevice(docs, QStringLiteral("./res/MouseDock/") + qs(r->entry.devFolder),

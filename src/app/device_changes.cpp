@@ -38,7 +38,7 @@ void CZPHMainWnd::onHotplug(bool arrival, const std::string& path, std::uint16_t
     if (arrival) {
         // Opening replaces a gone device's handles, which a running apply may still write
         // through, and which its device thread may still read: wait for both.
-        if (app_.flags().applyBusy.load()) {
+        if (linkBusy()) {
             deferredArrivals_.push_back({path, vendorId, productId});
             SetTimer(kDeviceChangeTimer, kDeviceChangeDelayMs);
             return;
@@ -60,8 +60,8 @@ void CZPHMainWnd::onHotplug(bool arrival, const std::string& path, std::uint16_t
 }
 
 void CZPHMainWnd::finishDeviceChanges() {
-    // An apply that runs still holds the handles it writes through: come back when it ends.
-    if (app_.flags().applyBusy.load()) {
+    // An apply or a query still holds the handles it writes through: come back when it ends.
+    if (linkBusy()) {
         SetTimer(kDeviceChangeTimer, kDeviceChangeDelayMs);
         return;
     }

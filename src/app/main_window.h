@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/window_pages.h"
+#include "config/apply_sequence.h"
 #include "toolkit/tray_icon.h"
 #include "toolkit/window_impl_base.h"
 #include "ui/fonts.h"
@@ -74,6 +75,12 @@ struct ConnectionState {
     int batteryLowLimit = 25;
 };
 
+// What the state query on its way was asked for (requests made meanwhile are folded in).
+struct PendingState {
+    bool connectionChanged = false;
+    bool configChanged = false;
+};
+
 class CZPHMainWnd final : public toolkit::WindowImplBase {
 public:
     // `pages` are the mouse and macro pages (DeviceOverview when null).
@@ -105,8 +112,12 @@ public:
     void RefreshConnectionView(bool restartRead);
     void OpenDevicePage(const QString& reason, std::size_t index);
     void RouteNotification(toolkit::TNotifyUI& msg);
-    // Starts the apply thread for the selected device unless one runs or none is present.
+    // Queues the apply for the selected device on the link worker unless one runs or none is
+    // present.
     bool StartApplyThread();
+    // An apply runs or a job of the window waits on the link worker: the device handles must
+    // stay open.
+    [[nodiscard]] bool linkBusy() const;
 
     void ApplyLanguage(int index);
     void SwitchSkin();
@@ -199,6 +210,8 @@ private:
     toolkit::LResult onLinkLost(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onApplySelect(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onRestoreInstance(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onStateAnswer(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onBleAttemptRefused(const toolkit::WindowMessage& m, bool& handled);
     // Standard messages with handling of their own.
     toolkit::LResult onMove(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onActivate(const toolkit::WindowMessage& m, bool& handled);
@@ -208,15 +221,16 @@ private:
     toolkit::LResult onMouseWheel(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onClose(const toolkit::WindowMessage& m, bool& handled);
 
-    // Connection view (connection_view.cpp).
+    // Connection view (connection_view.cpp). The state refresh asks the link worker; its
+    // answer (WM_StateAnswer) does the rest.
     void refreshState(bool connectionChanged, bool configChanged);
     void showBattery(int level, int lowLimit);
     void setConnectionIcon();
     void showNoDeviceBox();
     // Shows level `index` of the current profile in the DPI popup (when DpiPopEn is set).
     void showDpiPopup(int index);
-    // Asks the device for its sensor and reads the feature profile of that sensor.
-    void readSensorCode(DeviceDocuments& docs);
+    // The selected device as the apply sequence takes it; nullopt when none is present.
+    [[nodiscard]] std::optional<config::ApplyDevice> applyDevice() const;
     void publishShown();
     void refreshPages();
     [[nodiscard]] bool isConnected(std::size_t device) const;
@@ -255,6 +269,7 @@ private:
     QString instanceName_;
     std::unique_ptr<WindowPages> pages_;
     ConnectionState conn_;
+    std::optional<PendingState> stateQuery_; // a state query waits on the link worker
     ui::LanguageTables language_;
     int languageIndex_ = 0;
     int savedLanguage_ = 0;

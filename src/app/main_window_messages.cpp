@@ -2,6 +2,7 @@
 // the messages that are not the connection view's.
 #include "app/app_messages.h"
 #include "app/application.h"
+#include "app/device_jobs.h"
 #include "app/main_window.h"
 #include "device/window_messages.h"
 #include "toolkit/input_messages.h"
@@ -90,6 +91,8 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
             {WM_LinkLost, &CZPHMainWnd::onLinkLost},
             {WM_ApplySelect, &CZPHMainWnd::onApplySelect},
             {WM_RestoreInstance, &CZPHMainWnd::onRestoreInstance},
+            {WM_StateAnswer, &CZPHMainWnd::onStateAnswer},
+            {WM_BleAttemptRefused, &CZPHMainWnd::onBleAttemptRefused},
             {toolkit::WM_MOVE, &CZPHMainWnd::onMove},
             {toolkit::WM_ACTIVATE, &CZPHMainWnd::onActivate},
             {toolkit::WM_KEYDOWN, &CZPHMainWnd::onKey},

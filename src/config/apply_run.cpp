@@ -67,7 +67,7 @@ ApplyReport ApplyRun::execute() {
     flags_.profileSelected.store(false);
     flags_.pageChangePending.store(false);
     seq_.lastReport_ = report_;
-    flags_.applyBusy.store(false, std::memory_order_release);
+    seq_.endRun();
     if (!ble_) {
         seq_.observer_.restartPollTimer();
     }

@@ -23,7 +23,7 @@ ApplySequence::ApplySequence(device::DeviceLink& link, ApplyFlags& flags, ApplyO
                              const macros::MacroLibrary& library, const keys::KeyCatalogue& keys,
                              SignatureDrawer drawer)
     : link_(link), flags_(flags), observer_(observer), settings_(settings), library_(library),
-      keys_(keys), drawer_(drawer) {
+      keys_(keys), drawer_(drawer), worker_(link) {
 }
 
 ApplySequence::~ApplySequence() {
@@ -35,33 +35,51 @@ bool ApplySequence::start(ApplyDevice device) {
     if (!flags_.applyBusy.compare_exchange_strong(idle, true)) {
         return false;
     }
-    wait(); // the thread before has cleared applyBusy and is about to end
-    thread_ = std::thread([this, device = std::move(device)] {
-        try {
-            run(device);
-        } catch (const std::exception& e) {
-            // Nothing may escape the thread; the request is given up and the UI set free.
-            util::debugLog("apply stopped: %s\n", e.what());
-            observer_.hideProgress();
-            flags_.applyBusy.store(false);
-        } catch (...) {
-            util::debugLog("apply stopped\n");
-            observer_.hideProgress();
-            flags_.applyBusy.store(false);
-        }
-    });
+    queue(std::move(device), false);
     return true;
 }
 
-void ApplySequence::wait() {
-    if (thread_.joinable()) {
-        thread_.join();
+void ApplySequence::startFullAfterRunning(ApplyDevice device) {
+    flags_.applyBusy.store(true);
+    queue(std::move(device), true);
+}
+
+void ApplySequence::queue(ApplyDevice device, bool full) {
+    queued_.fetch_add(1);
+    worker_.post([this, device = std::move(device), full](device::DeviceLink&) {
+        try {
+            if (full) {
+                flags_.fullApply.store(true); // the run before has read its own request
+            }
+            run(device);
+        } catch (const std::exception& e) {
+            // The request is given up and the UI set free.
+            util::debugLog("apply stopped: %s\n", e.what());
+            observer_.hideProgress();
+            endRun();
+        } catch (...) {
+            util::debugLog("apply stopped\n");
+            observer_.hideProgress();
+            endRun();
+        }
+    });
+}
+
+void ApplySequence::endRun() {
+    // A run of its own thread (glidectl) was never queued.
+    if (queued_.fetch_sub(1) <= 1) {
+        queued_.store(0);
+        flags_.applyBusy.store(false, std::memory_order_release);
     }
+}
+
+void ApplySequence::wait() {
+    worker_.waitIdle();
 }
 
 ApplyReport ApplySequence::run(const ApplyDevice& device) {
     if (device.feature == nullptr || device.config == nullptr) {
-        flags_.applyBusy.store(false);
+        endRun();
         return {};
     }
     return ApplyRun(*this, device).execute();

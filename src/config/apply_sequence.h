@@ -7,8 +7,8 @@
 //
 // Threads:
 // - start(), wait(), configReplaced() and ensureSignatures() run on the UI thread;
-//   run() and readBack() on whichever thread owns the device link at the time (the apply
-//   thread started by start(), or a command-line program's only thread).
+//   run() and readBack() on whichever thread owns the device link at the time (the link
+//   worker, on which start() queues the apply, or a command-line program's only thread).
 // - While an apply runs (ApplyFlags::applyBusy), the apply thread owns the device link, the
 //   device's MouseConfig and FeatureProfile and the signature drawer; the UI leaves them
 //   alone and reads them again after applyBusy has been cleared. The macro library and the
@@ -23,6 +23,7 @@
 #include "config/mouse_config.h"
 #include "config/profile_signatures.h"
 #include "device/device_link.h"
+#include "device/link_worker.h"
 #include "keys/key_catalogue.h"
 #include "macros/macro_library.h"
 #include "settings/app_settings.h"
@@ -32,7 +33,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -140,12 +140,17 @@ public:
     ApplySequence(const ApplySequence&) = delete;
     ApplySequence& operator=(const ApplySequence&) = delete;
 
-    // UI thread. Unless an apply runs, sets applyBusy and runs the apply of the request in the
-    // flags on a new thread, which ends by itself. Returns false (and changes nothing) when an
-    // apply runs.
+    // UI thread. Unless an apply runs, sets applyBusy and queues the apply of the request in
+    // the flags on the link worker. Returns false (and changes nothing) when an apply runs.
     bool start(ApplyDevice device);
-    // UI thread. Waits until the thread started last has ended.
+    // UI thread. Queues a full apply behind the one that runs (or starts it when none does);
+    // applyBusy stays set from now until the last queued apply has ended.
+    void startFullAfterRunning(ApplyDevice device);
+    // UI thread. Waits until every job queued on the link worker has run.
     void wait();
+    // The thread that owns the device link while the window runs: applies run there, and so
+    // does every other exchange of the window with the mouse.
+    [[nodiscard]] device::LinkWorker& worker() { return worker_; }
 
     // Runs the apply of the request in the flags on the calling thread, from setting
     // applyBusy to clearing it. Returns what it did (also kept as lastReport()).
@@ -173,6 +178,9 @@ public:
 
 private:
     friend class ApplyRun;
+    void queue(ApplyDevice device, bool full);
+    // The end of one run: applyBusy is cleared when no other apply waits behind it.
+    void endRun();
 
     device::DeviceLink& link_;
     ApplyFlags& flags_;
@@ -183,7 +191,8 @@ private:
     SignatureDrawer drawer_;
     std::atomic<std::uint16_t> lightingValue_{0};
     ApplyReport lastReport_;
-    std::thread thread_;
+    std::atomic<int> queued_{0}; // applies queued or running on the worker
+    device::LinkWorker worker_;  // last: its thread ends before the rest goes
 };
 
 } // namespace glide::config

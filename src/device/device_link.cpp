@@ -4,7 +4,10 @@
 
 #include "device/command_tables.h"
 
+#include "util/log.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace glide::device {
@@ -12,7 +15,20 @@ namespace glide::device {
 DeviceLink::DeviceLink(Pacer& pacer, BleComponent* ble) : pacer_(pacer), ble_(ble) {
 }
 
+void DeviceLink::checkOwner() const {
+    const std::thread::id owner = owner_.load(std::memory_order_relaxed);
+    if (owner == std::thread::id() || owner == std::this_thread::get_id()) {
+        return;
+    }
+    ownerFaults_.fetch_add(1);
+    util::debugLog("the device link was used outside its thread\n");
+#ifndef NDEBUG
+    std::abort();
+#endif
+}
+
 int DeviceLink::SendFrame(std::span<const std::uint8_t> frame) {
+    checkOwner();
     if (frame.size() > kMaxFrameSize) {
         return 0;
     }
@@ -35,6 +51,7 @@ int DeviceLink::SendFrame(std::span<const std::uint8_t> frame) {
 }
 
 int DeviceLink::ReadAnswer(std::span<std::uint8_t, kReportSize> answer) {
+    checkOwner();
     pacer_.wait(kWaitBeforeReadMs);
     report_.fill(0);
     report_[0] = kReportId;
@@ -49,6 +66,7 @@ int DeviceLink::ReadAnswer(std::span<std::uint8_t, kReportSize> answer) {
 
 int DeviceLink::BuildAndSend(std::uint8_t command, std::uint8_t value, std::uint16_t offset,
                              std::uint8_t length, std::span<const std::uint8_t> data) {
+    checkOwner();
     pacer_.wait(kWaitBeforeFrameMs);
     commandBuffer_.fill(0);
     commandBuffer_[kFrameCommand] = command;
@@ -69,6 +87,7 @@ int DeviceLink::BuildAndSend(std::uint8_t command, std::uint8_t value, std::uint
 
 int DeviceLink::QueryWithRetry(std::uint8_t command, std::uint8_t value, std::uint16_t offset,
                                std::uint8_t length, std::span<std::uint8_t, kReportSize> answer) {
+    checkOwner();
     for (int attempt = 0; attempt < kQueryAttempts; ++attempt) {
         BuildAndSend(command, value, offset, length);
         const int read = ReadAnswer(answer);

@@ -6,9 +6,10 @@
 // LE, as text to the Bluetooth LE component. Every protocol wait goes through the Pacer.
 //
 // One DeviceLink per process, owned by the application (tests make their own). It has no
-// lock: only one thread at a time may call the frame operations and the dispatchers (the
-// apply thread while it runs, otherwise the UI thread). The flag and handle setters may be
-// called from any thread. The HID path allocates nothing.
+// lock: only one thread at a time may call the frame operations, the dispatchers and
+// request(). In a program with a window that is the link worker's thread (LinkWorker), which
+// the link then checks: see bindOwner(). The flag and handle setters may be called from any
+// thread. The HID path allocates nothing.
 #pragma once
 
 #include "device/ble_component.h"
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <thread>
 
 namespace glide::device {
 
@@ -40,8 +42,21 @@ public:
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
 
-    // The request block read by the dispatchers.
-    DeviceRequest& request() { return request_; }
+    // The request block read by the dispatchers. Owner thread only.
+    DeviceRequest& request() {
+        checkOwner();
+        return request_;
+    }
+
+    // Makes `owner` the only thread that may use the frame operations, the dispatchers and
+    // request() from now on. A call from any other thread is a fault: it is counted and
+    // logged, and a debug build ends at once. Without an owner, the callers take turns.
+    void bindOwner(std::thread::id owner) { owner_.store(owner); }
+    // How many calls came from a thread other than the owner. Any thread.
+    [[nodiscard]] std::uint64_t ownerFaults() const { return ownerFaults_.load(); }
+    // The step (1 or 2) of the last lighting query sent over Bluetooth LE, which its answer
+    // event is decoded by. Any thread.
+    [[nodiscard]] std::uint8_t bleLightingStep() const { return bleLightingStep_.load(); }
 
     // Performs the query selected by group and item of the request block and stores its
     // answer there. Over HID: nonzero when a valid answer was read. Over Bluetooth LE: the
@@ -82,6 +97,7 @@ public:
     [[nodiscard]] std::uint8_t sequence() const { return sequence_; }
 
 private:
+    void checkOwner() const;
     int writeMacroBlock(std::uint8_t slot, std::uint16_t offset,
                         std::span<const std::uint8_t> block) override;
     int queryMacro();
@@ -92,6 +108,9 @@ private:
     BleComponent* ble_;
     std::atomic<bool> bleActive_{false};
     std::atomic<HidHandle*> writeHandle_{nullptr};
+    std::atomic<std::thread::id> owner_{};
+    mutable std::atomic<std::uint64_t> ownerFaults_{0};
+    std::atomic<std::uint8_t> bleLightingStep_{0};
 
     std::array<std::uint8_t, kCommandBufferSize> commandBuffer_{};
     std::uint8_t sequence_ = 0;

@@ -55,6 +55,7 @@ void storeAnswer(const Row& r, std::span<const std::uint8_t, kReportSize> answer
 } // namespace
 
 int DeviceLink::QueryDevice() {
+    checkOwner();
     const std::uint8_t group = request_.group;
     if (group == kGroupMacro) {
         return queryMacro();
@@ -95,6 +96,7 @@ int DeviceLink::queryLighting() {
     if (bleActive()) {
         // The step-1 answer's handler asks for step 2 once the mode is known.
         int sent = 0;
+        bleLightingStep_.store(request_.step);
         if (request_.step == 1) {
             sent = BuildAndSend(command, 0, 0, kLightingHeaderQuery.length);
         } else if (request_.step == 2) {

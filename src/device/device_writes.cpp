@@ -61,6 +61,7 @@ constexpr std::uint8_t kKeyTable2 = 5;
 } // namespace
 
 int DeviceLink::SendDeviceCommand() {
+    checkOwner();
     const std::uint8_t group = request_.group;
     if (group == kGroupBleConnect || group == kGroupBleQueryLink) {
         return sendBleCall();

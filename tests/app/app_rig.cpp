@@ -78,6 +78,9 @@ AppRig::AppRig(RigOptions options)
 }
 
 AppRig::~AppRig() {
+    // Every exchange with the mouse belongs to the link worker (a debug build stops at the
+    // first call from elsewhere).
+    EXPECT_EQ(app_->link().ownerFaults(), 0U) << "the device link was used outside its thread";
     const bool quit = toolkit_.IsQuitting();
     app_.reset();
     toolkit::testing::pump();

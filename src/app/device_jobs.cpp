@@ -1,0 +1,44 @@
+#include "app/device_jobs.h"
+
+#include "app/window_sink.h"
+#include "device/link_worker.h"
+
+namespace glide::app {
+
+void askDeviceState(device::LinkWorker& worker, WindowSink& sink) {
+    worker.post([&sink](device::DeviceLink& link) {
+        device::DeviceRequest& req = link.request();
+        req.group = device::kGroupDeviceState;
+        StateAnswer answer;
+        answer.ok = link.QueryDevice() != 0;
+        answer.groupKept = req.group == device::kGroupDeviceState;
+        answer.link = req.i32(0);
+        answer.battery = req.i32(4);
+        answer.sensorCode = req.i32(8);
+        sink.postWith(WM_StateAnswer, 0, 0, answer);
+    });
+}
+
+void connectBluetooth(device::LinkWorker& worker, WindowSink& sink, std::string address,
+                      device::BleEventSink& events, std::uint32_t eventMessage) {
+    worker.post([&sink, &events, address = std::move(address),
+                 eventMessage](device::DeviceLink& link) {
+        device::DeviceRequest& req = link.request();
+        req.group = device::kGroupBleConnect;
+        req.bleAddress = address;
+        req.bleSink = &events;
+        req.setI32(8, static_cast<std::int32_t>(eventMessage));
+        if (link.SendDeviceCommand() == 0) {
+            sink.post(WM_BleAttemptRefused, 0, 0);
+        }
+    });
+}
+
+void queryBluetoothLink(device::LinkWorker& worker) {
+    worker.post([](device::DeviceLink& link) {
+        link.request().group = device::kGroupBleQueryLink;
+        link.SendDeviceCommand();
+    });
+}
+
+} // namespace glide::app

@@ -1,0 +1,43 @@
+// What the main window asks of the mouse. Each request is a job for the link worker (the one
+// thread that owns the device link, device/link_worker.h); what the job finds comes back to
+// the window as a message, so that the window never waits for the protocol.
+#pragma once
+
+#include "toolkit/ui_types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace glide::device {
+class BleEventSink;
+class LinkWorker;
+} // namespace glide::device
+
+namespace glide::app {
+
+class WindowSink;
+
+// The answer to the device state query, the payload of WM_StateAnswer.
+struct StateAnswer {
+    bool ok = false;        // a valid answer came
+    bool groupKept = false; // the request block still held the state query afterwards
+    int link = 0;           // the dongle's link to the mouse (answer byte 0)
+    int battery = 0;        // level, bit 7 charging
+    int sensorCode = 0;
+};
+
+// Posted by the link worker with a StateAnswer as payload.
+inline constexpr toolkit::MessageId WM_StateAnswer = 0x0905;
+// Posted by the link worker when a Bluetooth LE connection attempt could not be started.
+inline constexpr toolkit::MessageId WM_BleAttemptRefused = 0x0906;
+
+// Queues the device state query; its answer arrives as WM_StateAnswer.
+void askDeviceState(device::LinkWorker& worker, WindowSink& sink);
+// Queues a Bluetooth LE connection attempt to `address`, whose events go to `events` as
+// `eventMessage`; WM_BleAttemptRefused follows when the component refused it.
+void connectBluetooth(device::LinkWorker& worker, WindowSink& sink, std::string address,
+                      device::BleEventSink& events, std::uint32_t eventMessage);
+// Queues the Bluetooth LE link-status query (its answer is an event of the component).
+void queryBluetoothLink(device::LinkWorker& worker);
+
+} // namespace glide::app
