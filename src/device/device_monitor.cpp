@@ -4,7 +4,6 @@
 #include "settings/ini_file.h"
 #include "util/log.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace glide::device {
@@ -20,6 +19,7 @@ struct DeviceMonitor::Worker {
     std::size_t index = 0;
     MonitoredDevice device;
     std::thread thread;
+    std::atomic<bool> ended{false}; // the loop has ended (a failed read, or released)
     std::array<bool, kMonitoredButtons> lastBits{};
     std::array<std::uint8_t, 5> lastDpiBytes{}; // report bytes 10..14
     bool dpiRemembered = false;
@@ -53,9 +53,16 @@ DeviceMonitor::~DeviceMonitor() {
         dispatcher_.join();
     }
     for (auto& w : workers_) {
-        if (w && w->thread.joinable()) {
-            w->thread.join();
+        if (w) {
+            stop(*w);
         }
+    }
+}
+
+void DeviceMonitor::stop(Worker& worker) {
+    if (worker.thread.joinable()) {
+        worker.device.reader->cancelRead();
+        worker.thread.join();
     }
 }
 
@@ -68,10 +75,11 @@ void DeviceMonitor::startDeviceThread(std::size_t index, const MonitoredDevice& 
     }
     auto& slot = workers_[index];
     if (slot && slot->thread.joinable()) {
-        if (slot->device.present->load() && slot->device.reader == device.reader) {
+        if (!slot->ended.load() && slot->device.present->load() &&
+            slot->device.reader == device.reader) {
             return; // already running
         }
-        slot->thread.join();
+        stop(*slot);
     }
     auto worker = std::make_unique<Worker>();
     worker->index = index;
@@ -84,9 +92,14 @@ void DeviceMonitor::startDeviceThread(std::size_t index, const MonitoredDevice& 
 }
 
 void DeviceMonitor::stopDevice(std::size_t index) {
-    if (index < workers_.size() && workers_[index] && workers_[index]->thread.joinable()) {
-        workers_[index]->thread.join();
+    if (index < workers_.size() && workers_[index]) {
+        stop(*workers_[index]);
     }
+}
+
+bool DeviceMonitor::running(std::size_t index) const {
+    return index < workers_.size() && workers_[index] && workers_[index]->thread.joinable() &&
+           !workers_[index]->ended.load();
 }
 
 void DeviceMonitor::StartEventDispatcher() {
@@ -104,14 +117,15 @@ void DeviceMonitor::runDevice(Worker& worker) {
     std::vector<std::uint8_t> buffer(
         std::max<std::size_t>(worker.device.reportLength, kReportBytes));
     while (worker.device.present->load()) {
-        const int n = worker.device.reader->readInput(buffer, kReadTimeoutMs);
+        const int n = worker.device.reader->readInput(buffer, kReadWaitMs);
+        if (n < 0) {
+            break; // gone, failed or cancelled: the next device change starts a new thread
+        }
         if (n > 0 && worker.device.isMouse) {
             handleReport(worker, buffer.data(), n);
-        } else if (n < 0) {
-            // The device failed or is going away: look again shortly, without spinning.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    worker.ended.store(true);
 }
 
 void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length) {

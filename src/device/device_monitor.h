@@ -22,7 +22,10 @@ namespace glide::device {
 
 inline constexpr int kMonitoredButtons = 20;
 inline constexpr int kInputReportId = 5;
-inline constexpr int kReadTimeoutMs = 50; // how soon a thread notices its device has gone
+// A device thread waits in its read until a report comes, the device fails (an unplugged
+// device ends the read at once) or its owner cancels the read. This long limit only bounds
+// how late a present flag cleared without a cancel is noticed; an idle mouse costs nothing.
+inline constexpr int kReadWaitMs = 30000;
 inline constexpr std::size_t kMaxMonitoredDevices = 64;
 
 // What the device threads compare reports with: the configuration shown on the mouse pages.
@@ -66,12 +69,15 @@ public:
     DeviceMonitor(const DeviceMonitor&) = delete;
     DeviceMonitor& operator=(const DeviceMonitor&) = delete;
 
-    // Starts the thread of device `index` unless one runs. It ends by itself soon after
-    // *device.present turns false. UI thread.
+    // Starts the thread of device `index` unless one runs. It ends by itself when a read
+    // fails (the device is gone), or at its next report once *device.present is false.
+    // UI thread.
     void startDeviceThread(std::size_t index, const MonitoredDevice& device);
-    // Waits for the thread of device `index` to end (after its present flag was cleared), so
+    // Ends the thread of device `index` at once (its read is cancelled) and waits for it, so
     // that its handles may be closed. UI thread.
     void stopDevice(std::size_t index);
+    // Whether the thread of device `index` still runs. UI thread.
+    [[nodiscard]] bool running(std::size_t index) const;
     // Starts the dispatcher once. UI thread.
     void StartEventDispatcher();
     // Replaces the key map the dispatcher translates buttons with. Any thread.
@@ -85,6 +91,7 @@ public:
 
 private:
     struct Worker;
+    static void stop(Worker& worker);
     void runDevice(Worker& worker);
     void handleReport(Worker& worker, const std::uint8_t* report, int length);
     // The events of the buttons released in `report` (15 bytes), while the link is up.

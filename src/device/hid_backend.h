@@ -44,9 +44,13 @@ public:
     // Reads a feature report into `report`, whose byte 0 holds the report id asked for.
     // Returns the number of bytes read including the report id, or -1 on failure.
     virtual int getFeature(std::span<std::uint8_t> report) = 0;
-    // Waits up to `timeoutMs` for one input report. Returns its length including the report
-    // id, 0 on timeout, -1 when the device is gone or failed.
+    // Waits up to `timeoutMs` (negative: without end) for one input report. Returns its
+    // length including the report id, 0 on timeout, -1 when the device is gone or failed, or
+    // once cancelRead() was called.
     virtual int readInput(std::span<std::uint8_t> report, int timeoutMs) = 0;
+    // Ends a readInput() waiting on another thread at once with -1, and every later one.
+    // For the owner that is about to close the handle. Any thread.
+    virtual void cancelRead() = 0;
 };
 
 struct HotplugEvent {

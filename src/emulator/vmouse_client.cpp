@@ -45,6 +45,7 @@ public:
     int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
         return input_->pop(report, timeoutMs);
     }
+    void cancelRead() override { input_->close(); }
 
 private:
     std::shared_ptr<ClientLink> link_;

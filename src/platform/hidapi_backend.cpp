@@ -1,6 +1,7 @@
 #include "platform/hidapi_backend.h"
 
 #include "platform/hid_descriptor.h"
+#include "platform/hidraw_reader.h"
 #include "platform/udev_hotplug.h"
 #include "util/atomic_file.h"
 
@@ -119,14 +120,13 @@ public:
 
     hid_device* open(const std::string& path) {
         std::lock_guard lock(mutex_);
-        // Opening anything but a hidraw node that enumeration returned can crash hidapi.
-        if (!enumerated_.contains(path)) {
-            enumerateLocked();
-            if (!enumerated_.contains(path)) {
-                return nullptr;
-            }
-        }
-        return hid_open_path(path.c_str());
+        return knownLocked(path) ? hid_open_path(path.c_str()) : nullptr;
+    }
+
+    // Whether enumeration returned `path` (enumerating again when it is new).
+    bool known(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return knownLocked(path);
     }
 
     void close(hid_device* device) {
@@ -135,6 +135,14 @@ public:
     }
 
 private:
+    // Opening anything but a hidraw node that enumeration returned can crash hidapi.
+    bool knownLocked(const std::string& path) {
+        if (!enumerated_.contains(path)) {
+            enumerateLocked();
+        }
+        return enumerated_.contains(path);
+    }
+
     std::vector<device::HidDeviceInfo> enumerateLocked() {
         std::vector<device::HidDeviceInfo> out;
         hid_device_info* list = hid_enumerate(0, 0);
@@ -192,6 +200,8 @@ public:
         const int n = hid_read_timeout(device_, report.data(), report.size(), timeoutMs);
         return n < 0 ? -1 : n;
     }
+    // Reads that must be woken go through a HidrawReader (the read handles).
+    void cancelRead() override {}
 
 private:
     std::shared_ptr<HidapiLibrary> library_;
@@ -207,9 +217,12 @@ public:
     std::vector<device::HidDeviceInfo> enumerate() override { return library_->enumerate(); }
 
     std::unique_ptr<device::HidHandle> open(const std::string& path,
-                                            device::HidAccess /*access*/) override {
-        // hidraw nodes are opened for reading and writing alike; the access only documents
-        // what the caller will do with the handle.
+                                            device::HidAccess access) override {
+        // A device thread waits in its reads without a timeout: the read handle is a node of
+        // our own, whose read its owner can cancel.
+        if (access == device::HidAccess::Read) {
+            return library_->known(path) ? HidrawReader::open(path) : nullptr;
+        }
         hid_device* device = library_->open(path);
         if (device == nullptr) {
             return nullptr;

@@ -22,6 +22,7 @@ public:
         return -1;
     }
     int readInput(std::span<std::uint8_t>, int) override { return 0; }
+    void cancelRead() override {}
 
 private:
     std::uint16_t report7_;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace glide::device {
 namespace {
@@ -31,22 +32,56 @@ public:
         ADD_FAILURE() << "device threads never read feature reports";
         return -1;
     }
+    // The device fails: the read waiting now, and every later one, ends with an error.
+    void fail() {
+        {
+            std::lock_guard lock(mutex_);
+            failed_ = true;
+        }
+        cv_.notify_all();
+    }
     int readInput(std::span<std::uint8_t> out, int timeoutMs) override {
         std::unique_lock lock(mutex_);
-        if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                          [&] { return !reports_.empty(); })) {
+        ++reads_;
+        timeouts_.push_back(timeoutMs);
+        const auto ready = [&] { return failed_ || cancelled_ || !reports_.empty(); };
+        if (timeoutMs < 0) {
+            cv_.wait(lock, ready);
+        } else if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
             return 0;
+        }
+        if (failed_ || cancelled_) {
+            return -1;
         }
         const auto r = reports_.front();
         reports_.pop_front();
         std::copy_n(r.begin(), std::min(r.size(), out.size()), out.begin());
         return static_cast<int>(r.size());
     }
+    void cancelRead() override {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_ = true;
+        }
+        cv_.notify_all();
+    }
+    [[nodiscard]] int reads() {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+    [[nodiscard]] std::vector<int> timeouts() {
+        std::lock_guard lock(mutex_);
+        return timeouts_;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<std::vector<std::uint8_t>> reports_;
+    bool failed_ = false;
+    bool cancelled_ = false;
+    int reads_ = 0;
+    std::vector<int> timeouts_;
 };
 
 struct Message {
@@ -238,6 +273,54 @@ TEST(DeviceMonitor, DispatcherDrainsLongQueuesAndDropsUnknownKinds) {
     for (int i = 0; i < 150; ++i) {
         EXPECT_EQ(got[static_cast<std::size_t>(i)].w, 1 + i % 8);
     }
+}
+
+// Waits (real time, bounded) until `done` holds.
+template <typename F> bool eventually(F&& done, std::chrono::milliseconds limit = 2s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+TEST(DeviceMonitor, AnIdleThreadWaitsInItsReadAndEndsAtOnceOnRelease) {
+    Fixture f(true);
+    f.reader.feed(report());
+    ASSERT_EQ(f.sink.waitFor(1).size(), 1u);
+    ASSERT_TRUE(eventually([&] { return f.reader.reads() == 2; })); // waiting for the next
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(f.reader.reads(), 2) << "an idle device thread woke without a report";
+    for (const int wait : f.reader.timeouts()) {
+        EXPECT_TRUE(wait < 0 || wait >= 1000) << wait; // never a short periodic timeout
+    }
+
+    // Its record is released: the read is cancelled and the thread ends at once.
+    f.present = false;
+    const auto start = std::chrono::steady_clock::now();
+    f.monitor.stopDevice(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(f.monitor.running(0));
+}
+
+TEST(DeviceMonitor, AFailedReadEndsTheThreadAndTheNextStartRunsAnotherOne) {
+    Fixture f(true);
+    ASSERT_TRUE(eventually([&] { return f.reader.reads() == 1; }));
+    EXPECT_TRUE(f.monitor.running(0));
+    f.reader.fail(); // unplugged: the read ends with an error
+    EXPECT_TRUE(eventually([&] { return !f.monitor.running(0); }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(f.reader.reads(), 1) << "a failed device is read again";
+
+    ScriptedReader again;
+    f.monitor.startDeviceThread(0, {&f.present, &again, 16, true, true});
+    again.feed(report());
+    EXPECT_EQ(f.sink.waitFor(1).size(), 1u);
+    EXPECT_TRUE(f.monitor.running(0));
+    f.monitor.stopDevice(0);
 }
 
 TEST(DeviceMonitor, KeyMapComesFromTheFeatureFile) {

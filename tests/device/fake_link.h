@@ -104,6 +104,7 @@ public:
         ADD_FAILURE() << "the device link read an input report";
         return -1;
     }
+    void cancelRead() override {}
 
     [[nodiscard]] const std::vector<SentFrame>& sent() const { return sent_; }
     [[nodiscard]] int reads() const { return reads_; }
