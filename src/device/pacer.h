@@ -20,7 +20,16 @@ public:
     [[nodiscard]] virtual std::uint64_t nowMs() const = 0;
 };
 
-// Sleeps for real. Used by the programs.
+// When a wait of `ms` asked at `nowNs` ends, on a schedule whose last wait ended at
+// `lastDeadlineNs` (steady clock, nanoseconds). A caller that comes back late by less than half
+// the wait (at most 20 ms) continues the schedule: the lateness, the overshoot of the sleep
+// before and the work done since, is made up in this wait, so that it never adds up over an
+// exchange. A later caller starts a new schedule at `nowNs`.
+[[nodiscard]] std::int64_t nextDeadlineNs(std::int64_t lastDeadlineNs, std::int64_t nowNs,
+                                          std::uint32_t ms);
+
+// Sleeps for real, to absolute deadlines. Used by the programs. Its waits form one schedule:
+// one thread at a time (the device link's) calls wait().
 class RealPacer final : public Pacer {
 public:
     RealPacer();
@@ -29,6 +38,7 @@ public:
 
 private:
     std::int64_t startNs_;
+    std::atomic<std::int64_t> lastDeadlineNs_{0};
 };
 
 // Adds waits up without sleeping. Used by tests and by the in-process demo's own checks.

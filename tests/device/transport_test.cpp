@@ -167,3 +167,39 @@ TEST(Transport, BluetoothWithoutComponentSendsNothingAndReturnsZero) {
 
 } // namespace
 } // namespace glide::device
+
+namespace glide::device {
+namespace {
+
+TEST(RealPacerSchedule, OvershootIsMadeUpInTheNextWaitAndANewScheduleStartsAfterAPause) {
+    constexpr std::int64_t ms = 1'000'000;
+    struct Case {
+        const char* what;
+        std::int64_t last, now;
+        std::uint32_t wait;
+        std::int64_t deadline;
+    };
+    const Case cases[] = {
+        {"first wait", 0, 1000 * ms, 30, 1030 * ms},
+        {"back on time", 1030 * ms, 1030 * ms, 50, 1080 * ms},
+        {"the sleep before overshot by 2 ms", 1030 * ms, 1032 * ms, 50, 1080 * ms},
+        {"late by half the wait: a new schedule", 1030 * ms, 1055 * ms, 50, 1105 * ms},
+        {"late by 20 ms caps the catch-up", 1000 * ms, 1020 * ms, 160, 1180 * ms},
+        {"late by 19 ms on a long wait", 1000 * ms, 1019 * ms, 160, 1160 * ms},
+        {"a clock that went back: from now", 2000 * ms, 1000 * ms, 30, 1030 * ms},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nextDeadlineNs(c.last, c.now, c.wait), c.deadline) << c.what;
+    }
+    // Eighty waits of 30 ms each overshooting by 1 ms end where eighty exact ones would.
+    std::int64_t deadline = 0;
+    std::int64_t now = 5000 * ms;
+    for (int i = 0; i < 80; ++i) {
+        deadline = nextDeadlineNs(deadline, now, 30);
+        now = deadline + ms;
+    }
+    EXPECT_EQ(deadline, 5000 * ms + 80 * 30 * ms);
+}
+
+} // namespace
+} // namespace glide::device
