@@ -175,6 +175,7 @@ public:
     int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
         return inner_.readInput(report, timeoutMs);
     }
+    void cancelRead() override { inner_.cancelRead(); }
 
 private:
     device::HidHandle& inner_;
