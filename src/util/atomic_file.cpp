@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace glide::util {
 
@@ -38,28 +39,32 @@ bool writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-bool saveFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
+namespace {
+
+// Writes `bytes` into a new temporary file beside `path` with the mode `path` has (or the
+// usual 0666 & ~umask), flushed to disk when `flush` is set. Returns its name.
+std::optional<std::string> writeTemporary(const fs::path& path, std::string_view bytes, bool flush,
+                                          std::string* error) {
     std::error_code ec;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     fs::create_directories(folder, ec);
     if (ec) {
-        return fail(error, "cannot create folder " + folder.string() + ": " + ec.message());
+        fail(error, "cannot create folder " + folder.string() + ": " + ec.message());
+        return std::nullopt;
     }
-
-    // Keep the permissions of the file being replaced; new files get the usual 0666 & ~umask.
     mode_t mode = 0666;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     }
-
     std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        return fail(error, "cannot create a temporary file beside " + path.string() + ": " +
-                               std::strerror(errno));
+        fail(error, "cannot create a temporary file beside " + path.string() + ": " +
+                        std::strerror(errno));
+        return std::nullopt;
     }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, bytes) && (!flush || ::fsync(fd) == 0);
     const int writeErrno = errno;
     if (written) {
         if (st.st_mode != 0) {
@@ -72,20 +77,79 @@ bool saveFileAtomically(const fs::path& path, std::string_view bytes, std::strin
     }
     if (::close(fd) != 0 || !written) {
         ::unlink(tmpl.c_str());
-        return fail(error, "cannot write " + path.string() + ": " + std::strerror(writeErrno));
+        fail(error, "cannot write " + path.string() + ": " + std::strerror(writeErrno));
+        return std::nullopt;
     }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    return tmpl;
+}
+
+bool renameOver(const std::string& temporary, const fs::path& path, std::string* error) {
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int renameErrno = errno;
-        ::unlink(tmpl.c_str());
+        ::unlink(temporary.c_str());
         return fail(error, "cannot replace " + path.string() + ": " + std::strerror(renameErrno));
     }
-    // Make the rename itself durable.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     return true;
+}
+
+void flushFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool saveFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
+    const auto temporary = writeTemporary(path, bytes, true, error);
+    if (!temporary || !renameOver(*temporary, path, error)) {
+        return false;
+    }
+    // Make the rename itself durable.
+    flushFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    return true;
+}
+
+AtomicBatch::~AtomicBatch() {
+    for (const Staged& s : staged_) {
+        ::unlink(s.temporary.c_str());
+    }
+}
+
+bool AtomicBatch::add(const fs::path& path, std::string_view bytes, std::string* error) {
+    const auto temporary = writeTemporary(path, bytes, false, error);
+    if (!temporary) {
+        return false;
+    }
+    staged_.push_back({*temporary, path});
+    return true;
+}
+
+bool AtomicBatch::commit(std::string* error) {
+    if (staged_.empty()) {
+        return true;
+    }
+    // One flush of the file system for every file of the batch.
+    const fs::path first = staged_.front().target.parent_path();
+    const int fd = ::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::syncfs(fd) == 0;
+    const int flushErrno = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!flushed) {
+        return fail(error, "cannot flush " + first.string() + ": " + std::strerror(flushErrno));
+    }
+    bool ok = true;
+    std::vector<Staged> staged = std::move(staged_);
+    staged_.clear();
+    for (const Staged& s : staged) {
+        ok = renameOver(s.temporary, s.target, ok ? error : nullptr) && ok;
+    }
+    flushFolder(first);
+    return ok;
 }
 
 std::optional<std::string> readWholeFile(const fs::path& path, std::string* error) {

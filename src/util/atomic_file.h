@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glide::util {
 
@@ -14,6 +15,34 @@ namespace glide::util {
 // `error` (when given) to a readable message on failure; the old file is then untouched.
 bool saveFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                         std::string* error = nullptr);
+
+// Several files replaced with one flush to disk instead of one each: add() writes each into a
+// temporary file beside its target, commit() flushes the file system once and renames every
+// temporary over its target. A crash leaves each target old or new, never half-written. The
+// temporaries of a batch never committed are removed with it. One thread.
+class AtomicBatch {
+public:
+    AtomicBatch() = default;
+    ~AtomicBatch();
+    AtomicBatch(const AtomicBatch&) = delete;
+    AtomicBatch& operator=(const AtomicBatch&) = delete;
+
+    // Stages `bytes` for `path` (missing folders are made). False with `error` set when the
+    // temporary cannot be written; the batch goes on without it.
+    bool add(const std::filesystem::path& path, std::string_view bytes,
+             std::string* error = nullptr);
+    // False with `error` set when the flush failed (nothing was replaced) or a rename failed
+    // (the others were done). The batch is empty afterwards.
+    bool commit(std::string* error = nullptr);
+    [[nodiscard]] std::size_t size() const { return staged_.size(); }
+
+private:
+    struct Staged {
+        std::string temporary;
+        std::filesystem::path target;
+    };
+    std::vector<Staged> staged_;
+};
 
 // The whole file, or nullopt when it cannot be read (error set when given).
 std::optional<std::string> readWholeFile(const std::filesystem::path& path,

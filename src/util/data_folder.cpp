@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace glide::util {
 
@@ -38,22 +41,67 @@ std::uint64_t contentHash(std::string_view bytes) {
     return h;
 }
 
-std::map<std::string, std::uint64_t> readManifest(const fs::path& file) {
-    std::map<std::string, std::uint64_t> out;
+// What the manifest remembers of one copied file: the hash of what was copied, and the size
+// and modification time of the shipped file and of its copy when the manifest was written.
+// While both still match, neither file is read again.
+struct Seeded {
+    std::uint64_t hash = 0;
+    FileStamp shipped;
+    FileStamp copy;
+    friend bool operator==(const Seeded&, const Seeded&) = default;
+};
+using Manifest = std::map<std::string, Seeded>;
+
+constexpr std::string_view kManifestHeader = "#seed 2";
+
+// Lines "hash path" (the first version), or after the header "hash size mtime size mtime path".
+Manifest readManifest(const fs::path& file) {
+    Manifest out;
     const auto bytes = readWholeFile(file);
     if (!bytes) {
         return out;
     }
     std::istringstream in(*bytes);
     std::string line;
+    const bool stamped = std::getline(in, line) && line == kManifestHeader;
+    if (!stamped) {
+        in.clear();
+        in.seekg(0);
+    }
     while (std::getline(in, line)) {
-        const std::size_t space = line.find(' ');
-        if (space == std::string::npos || space == 0) {
+        std::istringstream fields(line);
+        std::string hash;
+        Seeded s;
+        fields >> hash;
+        if (stamped) {
+            fields >> s.shipped.size >> s.shipped.mtimeNs >> s.copy.size >> s.copy.mtimeNs;
+        }
+        std::string rel;
+        if (!fields || !std::getline(fields >> std::ws, rel) || rel.empty() || hash.empty()) {
             continue;
         }
-        out[line.substr(space + 1)] = std::strtoull(line.substr(0, space).c_str(), nullptr, 16);
+        s.hash = std::strtoull(hash.c_str(), nullptr, 16);
+        out[rel] = s;
     }
     return out;
+}
+
+std::string manifestText(const Manifest& manifest) {
+    std::string text(kManifestHeader);
+    text += '\n';
+    for (const auto& [rel, s] : manifest) {
+        char fields[128];
+        std::snprintf(fields, sizeof fields, "%016llx %llu %lld %llu %lld ",
+                      static_cast<unsigned long long>(s.hash),
+                      static_cast<unsigned long long>(s.shipped.size),
+                      static_cast<long long>(s.shipped.mtimeNs),
+                      static_cast<unsigned long long>(s.copy.size),
+                      static_cast<long long>(s.copy.mtimeNs));
+        text += fields;
+        text += rel;
+        text += '\n';
+    }
+    return text;
 }
 
 } // namespace
@@ -86,6 +134,15 @@ DataLocation defaultDataLocation(const fs::path& overrideRoot) {
     return loc;
 }
 
+FileStamp FileStamp::of(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return {};
+    }
+    return {static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::string* error) {
     std::error_code ec;
     if (!fs::is_directory(shippedRoot, ec)) {
@@ -103,58 +160,70 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
         return false;
     }
     const fs::path manifestFile = target / kManifestName;
-    const auto before = readManifest(manifestFile);
-    auto after = before;
+    const Manifest before = readManifest(manifestFile);
+    Manifest after = before;
     bool ok = true;
+    const auto failed = [&](const std::string& why) {
+        ok = false;
+        if (error != nullptr) {
+            *error = why;
+        }
+    };
 
+    // Every copy goes into one batch: one flush to disk for all of them.
+    AtomicBatch copies;
+    std::vector<std::pair<std::string, Seeded>> copied;
     for (auto it = fs::recursive_directory_iterator(shippedRoot, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) {
             continue;
         }
         const std::string rel = fs::relative(it->path(), shippedRoot).generic_string();
+        const fs::path dest = target / rel;
+        const FileStamp shippedStamp = FileStamp::of(it->path());
+        const FileStamp destStamp = FileStamp::of(dest);
+        const auto known = before.find(rel);
+        if (known != before.end() && known->second.shipped == shippedStamp &&
+            known->second.copy == destStamp && destStamp.size != 0) {
+            continue; // neither changed since the last start
+        }
         const auto shipped = readWholeFile(it->path());
         if (!shipped) {
             continue;
         }
         const std::uint64_t shippedHash = contentHash(*shipped);
-        const fs::path dest = target / rel;
         const auto present = readWholeFile(dest);
         bool copy = false;
         if (!present) {
             copy = true;
         } else {
             const std::uint64_t presentHash = contentHash(*present);
-            const auto known = before.find(rel);
             if (presentHash == shippedHash) {
-                after[rel] = shippedHash;
-            } else if (known != before.end() && known->second == presentHash) {
+                after[rel] = {shippedHash, shippedStamp, destStamp};
+            } else if (known != before.end() && known->second.hash == presentHash) {
                 copy = true; // unchanged by the user since we copied it: take the new version
             }
         }
         if (copy) {
             std::string why;
-            if (saveFileAtomically(dest, *shipped, &why)) {
-                after[rel] = shippedHash;
+            if (copies.add(dest, *shipped, &why)) {
+                copied.emplace_back(rel, Seeded{shippedHash, shippedStamp, {}});
             } else {
-                ok = false;
-                if (error != nullptr) {
-                    *error = why;
-                }
+                failed(why);
             }
         }
     }
-    if (after != before) {
-        std::string text;
-        for (const auto& [rel, hash] : after) {
-            char hex[20];
-            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-            text += hex;
-            text += ' ';
-            text += rel;
-            text += '\n';
+    std::string why;
+    if (copies.commit(&why)) {
+        for (auto& [rel, s] : copied) {
+            s.copy = FileStamp::of(target / rel);
+            after[rel] = s;
         }
-        saveFileAtomically(manifestFile, text);
+    } else {
+        failed(why); // the next start tries again
+    }
+    if (after != before) {
+        saveFileAtomically(manifestFile, manifestText(after));
     }
     return ok;
 }

@@ -4,9 +4,12 @@
 // The shipped data (the repository's res/ and res_black/ plus what the build makes) is
 // read-only. On start the program seeds the data folder from it: missing files are copied,
 // and a file the user never changed is replaced when a newer version ships a different one.
-// A file the user did change is kept. A manifest (.shipped) records what was copied.
+// A file the user did change is kept. A manifest (.shipped) records what was copied, with the
+// size and modification time of both files, so that a later start reads only what changed.
+// The copies of one start reach the disk with a single flush.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -23,6 +26,14 @@ struct DataLocation {
 // - data root: `overrideRoot` when not empty, else $GLIDE_DATA, else <build>/data when the
 //   program runs from its build tree, else $XDG_DATA_HOME/glide (~/.local/share/glide).
 DataLocation defaultDataLocation(const std::filesystem::path& overrideRoot = {});
+
+// The size and modification time of a regular file (zero when there is none).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    static FileStamp of(const std::filesystem::path& path);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
 
 // Copies the shipped files below shippedRoot into dataRoot as described above. Returns false with a
 // readable error when the folder cannot be made or a file cannot be copied.

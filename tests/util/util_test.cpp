@@ -95,6 +95,65 @@ TEST(DataFolder, SeedsMissingFilesUpdatesUntouchedOnesAndKeepsUserChanges) {
     EXPECT_NE(error.find("nothing"), std::string::npos);
 }
 
+TEST(DataFolder, ALaterStartReadsOnlyWhatChangedAndAnOldManifestStillCounts) {
+    TempDir dir;
+    dir.write("shipped/res/a.json", "{\"a\":1}");
+    dir.write("shipped/res/deep/b.ini", "[B]\n");
+    const auto shipped = dir / "shipped";
+    const auto data = dir / "data";
+    ASSERT_TRUE(seedDataFolder(shipped, data));
+    const auto stampA = FileStamp::of(data / "res/a.json");
+    const std::string manifest = readFile(data / ".shipped");
+
+    // Nothing changed: nothing is written, not even the manifest.
+    ASSERT_TRUE(seedDataFolder(shipped, data));
+    EXPECT_EQ(FileStamp::of(data / "res/a.json"), stampA);
+    EXPECT_EQ(readFile(data / ".shipped"), manifest);
+
+    // A shipped file changes without changing its size: its new stamp makes it count.
+    dir.write("shipped/res/a.json", "{\"a\":2}");
+    ASSERT_TRUE(seedDataFolder(shipped, data));
+    EXPECT_EQ(readFile(data / "res/a.json"), "{\"a\":2}");
+
+    // The manifest of the first version (hash and path) still tells untouched files apart
+    // from the user's.
+    dir.write("data/.shipped", "0000000000000000 res/a.json\n");
+    dir.write("shipped/res/a.json", "{\"a\":3}");
+    ASSERT_TRUE(seedDataFolder(shipped, data));
+    EXPECT_EQ(readFile(data / "res/a.json"), "{\"a\":2}") << "hash 0: changed by the user";
+    for (const auto& e : std::filesystem::recursive_directory_iterator(data)) {
+        if (e.path().filename() != ".shipped") {
+            EXPECT_NE(e.path().filename().string().front(), '.') << "a temporary was left";
+        }
+    }
+}
+
+TEST(AtomicBatch, CommitReplacesEveryFileAndAnUncommittedBatchLeavesNothing) {
+    TempDir dir;
+    dir.write("keep.txt", "old");
+    {
+        AtomicBatch batch;
+        ASSERT_TRUE(batch.add(dir / "keep.txt", "never"));
+        ASSERT_TRUE(batch.add(dir / "sub/new.txt", "never"));
+    }
+    EXPECT_EQ(readFile(dir / "keep.txt"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub/new.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "sub"),
+                            std::filesystem::directory_iterator()),
+              0);
+
+    AtomicBatch batch;
+    ASSERT_TRUE(batch.add(dir / "keep.txt", "new"));
+    ASSERT_TRUE(batch.add(dir / "sub/new.txt", "made"));
+    std::string error;
+    EXPECT_FALSE(batch.add(dir / "keep.txt/inside", "x", &error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(readFile(dir / "keep.txt"), "new");
+    EXPECT_EQ(readFile(dir / "sub/new.txt"), "made");
+    EXPECT_EQ(batch.size(), 0U);
+}
+
 TEST(DebugLog, SinkReceivesFormattedEntries) {
     std::string got;
     setDebugLogSink([&](std::string_view s) { got += s; });
