@@ -3,11 +3,16 @@
 #include "app/main_window.h"
 #include "app/mouse_page_set.h"
 #include "catalogue/ble_device_list.h"
+#include "config/button_rules.h"
 #include "macros/macro_files.h"
 #include "platform/xkb_layout.h"
 #include "util/log.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStringList>
 
 namespace glide::app {
 
@@ -17,6 +22,14 @@ std::unique_ptr<device::BleComponent> orAbsent(std::unique_ptr<device::BleCompon
     return ble ? std::move(ble) : std::make_unique<device::AbsentBleComponent>();
 }
 
+bool startDetached(const util::ProgramCall& call) {
+    QStringList arguments;
+    for (const std::string& a : call.arguments) {
+        arguments.push_back(QString::fromStdString(a));
+    }
+    return QProcess::startDetached(QString::fromStdString(call.program.string()), arguments);
+}
+
 } // namespace
 
 Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
@@ -24,6 +37,9 @@ Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
           environment.ble = orAbsent(std::move(environment.ble));
           if (!environment.pacer) {
               environment.pacer = std::make_unique<device::RealPacer>();
+          }
+          if (!environment.startProgram) {
+              environment.startProgram = startDetached;
           }
           return std::move(environment);
       }()),
@@ -97,6 +113,7 @@ DeviceDocuments& Application::documents(const catalogue::DeviceRecord& record) {
             util::debugLog("%s: %s\n", config::mouseConfigFile(slot->folder).string().c_str(),
                            loaded.error.c_str());
         }
+        config::fillAltCodes(slot->config, slot->feature);
     }
     return *slot;
 }
@@ -105,8 +122,36 @@ void Application::reloadDocuments() {
     for (std::size_t i = 0; i < devices_->size(); ++i) {
         const catalogue::DeviceRecord& r = devices_->record(i);
         if (r.isMouse()) {
-            documents(r).config.load(documents(r).folder);
+            DeviceDocuments& docs = documents(r);
+            docs.config.load(docs.folder);
+            config::fillAltCodes(docs.config, docs.feature);
         }
+    }
+}
+
+void Application::recountMacroBindings(const DeviceDocuments* shown, const std::string& shownName) {
+    std::vector<macros::ButtonBinding> bindings;
+    std::vector<const DeviceDocuments*> counted;
+    const auto count = [&](const DeviceDocuments& docs, const std::string& name) {
+        if (std::find(counted.begin(), counted.end(), &docs) != counted.end()) {
+            return; // the cable and the receiver of one mouse share their documents
+        }
+        counted.push_back(&docs);
+        const auto more = config::macroBindings(docs.config, name);
+        bindings.insert(bindings.end(), more.begin(), more.end());
+    };
+    if (shown != nullptr) {
+        count(*shown, shownName);
+    }
+    for (std::size_t i = 0; i < devices_->size(); ++i) {
+        const catalogue::DeviceRecord& r = devices_->record(i);
+        if (r.isMouse()) {
+            count(documents(r), r.entry.productName);
+        }
+    }
+    const macros::EditResult result = macros_.RecountBindings(bindings);
+    if (!result.save.saved) {
+        util::debugLog("the macro library was not saved: %s\n", result.save.error.c_str());
     }
 }
 

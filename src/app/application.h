@@ -24,6 +24,7 @@
 #include "macros/macro_library.h"
 #include "settings/app_settings.h"
 #include "toolkit/toolkit.h"
+#include "util/program_path.h"
 
 #include <atomic>
 #include <filesystem>
@@ -58,6 +59,9 @@ struct AppEnvironment {
     std::unique_ptr<device::Pacer> pacer;
     std::unique_ptr<device::HidBackend> backend;
     std::unique_ptr<device::BleComponent> ble; // null: the absent component
+    // Starts a program detached, with its arguments and without a shell (QProcess when not
+    // given; tests record the calls instead). Returns whether it started.
+    std::function<bool(const util::ProgramCall&)> startProgram;
 };
 
 class Application {
@@ -112,6 +116,11 @@ public:
     DeviceDocuments& documents(const catalogue::DeviceRecord& record);
     // Loads the configuration document of every scanned device's folder again.
     void reloadDocuments();
+    // Sets the macro library's use counters from the buttons of every device's document;
+    // `shown` (its device named `shownName`) is the one on the pages.
+    void recountMacroBindings(const DeviceDocuments* shown, const std::string& shownName);
+    // Starts a program as AppEnvironment::startProgram says.
+    bool startProgram(const util::ProgramCall& call) { return env_.startProgram(call); }
     // Starts a device thread for every present device that has none.
     void startDeviceThreads();
     // Ends the threads of absent devices and closes their handles.

@@ -121,6 +121,12 @@ public:
 
     void ApplyLanguage(int index);
     void SwitchSkin();
+    // While on, every key event is swallowed and each key press becomes WM_RecordKey with the
+    // key's scan code (keys without one are dropped): the assignment panel records a key.
+    void SetKeyCapture(bool on) { keyCapture_ = on; }
+    [[nodiscard]] bool keyCapture() const { return keyCapture_; }
+    // Shows the language's Mouse text of `key` in the non-modal information box.
+    void ShowMouseInfo(const QString& key);
     // Delivers pending hotplug events of the backend (also driven by its descriptor).
     void PollHotplug();
 
@@ -216,6 +222,7 @@ private:
     toolkit::LResult onMove(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onActivate(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onKey(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onLeftButtonDown(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onSysCommand(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onTimer(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onMouseWheel(const toolkit::WindowMessage& m, bool& handled);
@@ -280,6 +287,7 @@ private:
     int closeOption_ = 0;
     int remind_ = 1;
     bool keySelLedVisible_ = true;
+    bool keyCapture_ = false;
     bool mousePageOpen_ = false;
     enum class Page { Mouse, Macro };
     Page currentPage_ = Page::Mouse; // the page whose navigation button was clicked last

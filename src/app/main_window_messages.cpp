@@ -5,6 +5,7 @@
 #include "app/device_jobs.h"
 #include "app/main_window.h"
 #include "device/window_messages.h"
+#include "keys/linux_key_codes.h"
 #include "toolkit/input_messages.h"
 #include "toolkit/menu_wnd.h"
 #include "toolkit/option.h"
@@ -95,6 +96,7 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
             {WM_BleAttemptRefused, &CZPHMainWnd::onBleAttemptRefused},
             {toolkit::WM_MOVE, &CZPHMainWnd::onMove},
             {toolkit::WM_ACTIVATE, &CZPHMainWnd::onActivate},
+            {toolkit::WM_LBUTTONDOWN, &CZPHMainWnd::onLeftButtonDown},
             {toolkit::WM_KEYDOWN, &CZPHMainWnd::onKey},
             {toolkit::WM_KEYUP, &CZPHMainWnd::onKey},
             {toolkit::WM_SYSKEYDOWN, &CZPHMainWnd::onKey},
@@ -221,6 +223,7 @@ LResult CZPHMainWnd::onMacroRefresh(const WindowMessage& /*m*/, bool& /*handled*
         app_.macros().Load();
     }
     raise(QStringLiteral("macrorefresh"));
+    pages_->macrosChanged();
     return 0;
 }
 
@@ -269,6 +272,7 @@ LResult CZPHMainWnd::onApplyAll(const WindowMessage& /*m*/, bool& /*handled*/) {
 LResult CZPHMainWnd::onDownloadMacros(const WindowMessage& m, bool& handled) {
     app_.flags().keysOnly.store(true);
     raise(QStringLiteral("macronames"));
+    pages_->macrosChanged();
     return onApplyAll(m, handled);
 }
 
@@ -401,12 +405,16 @@ LResult CZPHMainWnd::onStartupHide(const WindowMessage& /*m*/, bool& /*handled*/
 }
 
 LResult CZPHMainWnd::onMaxDataWarn(const WindowMessage& /*m*/, bool& /*handled*/) {
-    closeMessageBox();
-    openMessageBox(ui::ShowInfoBox(
-        this, language_.mouse.findExact(QStringLiteral("Tip")).value_or(QString()),
-        language_.mouse.findExact(QStringLiteral("maxDataWarn")).value_or(QString()),
-        language_.mouse.text(QStringLiteral("MessageOK"))));
+    ShowMouseInfo(QStringLiteral("maxDataWarn"));
     return 0;
+}
+
+void CZPHMainWnd::ShowMouseInfo(const QString& key) {
+    closeMessageBox();
+    openMessageBox(
+        ui::ShowInfoBox(this, language_.mouse.findExact(QStringLiteral("Tip")).value_or(QString()),
+                        language_.mouse.findExact(key).value_or(QString()),
+                        language_.mouse.text(QStringLiteral("MessageOK"))));
 }
 
 LResult CZPHMainWnd::onLanguageSelected(const WindowMessage& m, bool& /*handled*/) {
@@ -465,9 +473,29 @@ LResult CZPHMainWnd::onActivate(const WindowMessage& m, bool& /*handled*/) {
 }
 
 LResult CZPHMainWnd::onKey(const WindowMessage& m, bool& handled) {
+    if (keyCapture_) {
+        handled = true; // nothing but the recording sees the keys
+        const auto* key = std::any_cast<toolkit::KeyInput>(&m.payload);
+        const bool press = m.id == toolkit::WM_KEYDOWN || m.id == toolkit::WM_SYSKEYDOWN;
+        if (press && key != nullptr && key->nativeScanCode >= 8) {
+            if (const auto scan =
+                    keys::scanFromLinuxKey(static_cast<int>(key->nativeScanCode) - 8)) {
+                PostMessage(msg::WM_RecordKey, *scan, 0);
+            }
+        }
+        return 0;
+    }
     // Enter and Space never press the focused button.
     if (m.id == toolkit::WM_KEYDOWN && (m.wParam == kKeyEnter || m.wParam == kKeySpace)) {
         handled = true;
+    }
+    return 0;
+}
+
+LResult CZPHMainWnd::onLeftButtonDown(const WindowMessage& m, bool& /*handled*/) {
+    // The press still goes to its control; an open message box keeps the panels as they are.
+    if (messageBox() == nullptr) {
+        pages_->pressedOn(GetPaintManager().FindControl(toolkit::pointFromParam(m.lParam)));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/mouse_page_set.h"
 
 #include "app/application.h"
+#include "app/main_window.h"
 #include "device/window_messages.h"
 #include "util/log.h"
 
@@ -10,12 +11,34 @@ void MousePageSet::attach(toolkit::PaintManagerUI& pm, const QString& skinFolder
     overview_.attach(pm, skinFolder);
     config::pages::MousePageHost& host = *this;
     pages_ = std::make_unique<config::pages::MousePages>(pm, app_.flags(), host);
+    const macros::LoadOutcome table =
+        functionTexts_.loadTable(config::functionTableFile(app_.resRoot()));
+    if (!table.loaded()) {
+        util::debugLog("%s\n", table.error.c_str());
+    }
+    pages_->buttons().setFunctionTexts(functionTexts_);
     load();
 }
 
 void MousePageSet::setTexts(const ui::LanguageTables& tables) {
     overview_.setTexts(tables);
+    functionTexts_.setLanguage(tables.mouseFunction);
+    if (pages_) {
+        pages_->buttons().setFunctionTexts(functionTexts_);
+    }
     showDpi();
+}
+
+void MousePageSet::macrosChanged() {
+    if (pages_) {
+        pages_->macrosChanged();
+    }
+}
+
+void MousePageSet::pressedOn(const toolkit::ControlUI* hit) {
+    if (pages_) {
+        pages_->pressedOn(hit);
+    }
 }
 
 void MousePageSet::openDevice(DeviceDocuments& documents, const QString& resourceFolder,
@@ -66,6 +89,9 @@ void MousePageSet::deviceConfig(int what) {
 
 void MousePageSet::leave() {
     overview_.leave();
+    if (pages_) {
+        pages_->buttons().close(); // key recording ends with the panel
+    }
     saveAndRefreshMacros();
     // A change that no apply took any more is given up; a running apply clears it itself.
     config::ApplyFlags& flags = app_.flags();
@@ -132,12 +158,35 @@ void MousePageSet::postToMainWindow(std::uint32_t message, std::intptr_t wParam,
 }
 
 void MousePageSet::recountMacroBindings() {
-    if (documents_ == nullptr) {
-        return;
+    app_.recountMacroBindings(documents_, displayName_);
+}
+
+macros::MacroLibrary& MousePageSet::macroLibrary() {
+    return app_.macros();
+}
+
+const keys::KeyCatalogue& MousePageSet::keyCatalogue() {
+    return app_.keys();
+}
+
+settings::AppSettings& MousePageSet::appSettings() {
+    return app_.settings();
+}
+
+bool MousePageSet::startProgram(const util::ProgramCall& call) {
+    return app_.startProgram(call);
+}
+
+void MousePageSet::setKeyCapture(bool on) {
+    if (CZPHMainWnd* window = app_.mainWindow()) {
+        window->SetKeyCapture(on);
     }
-    const std::vector<macros::ButtonBinding> bindings =
-        config::macroBindings(documents_->config, displayName_);
-    app_.macros().RecountBindings(bindings);
+}
+
+void MousePageSet::showMouseText(const QString& key) {
+    if (CZPHMainWnd* window = app_.mainWindow()) {
+        window->ShowMouseInfo(key);
+    }
 }
 
 void MousePageSet::ensureSignatures() {

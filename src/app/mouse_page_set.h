@@ -1,5 +1,6 @@
-// The main window's pages with the mouse pages built so far: the DPI levels, the profile
-// selector, the report rate and the Apply button (config/pages), beside DeviceOverview for
+// The main window's pages with the mouse pages built so far: the buttons and their assignment
+// panel, the DPI levels, the profile selector, the report rate and the Apply button
+// (config/pages), beside DeviceOverview for
 // the device card and the page navigation. The application is the pages' host: their
 // requests go to the main window as messages, and every change they make is published to the
 // device threads. UI thread only.
@@ -7,6 +8,7 @@
 
 #include "app/device_overview.h"
 #include "app/window_pages.h"
+#include "config/function_texts.h"
 #include "config/pages/mouse_pages.h"
 
 #include <memory>
@@ -44,6 +46,8 @@ public:
 
     void notifyMouse(toolkit::TNotifyUI& msg) override;
     void notifyMacro(toolkit::TNotifyUI& msg) override { overview_.notifyMacro(msg); }
+    void macrosChanged() override;
+    void pressedOn(const toolkit::ControlUI* hit) override;
 
 private:
     // The host of the mouse pages.
@@ -51,6 +55,12 @@ private:
                           std::intptr_t lParam) override;
     void recountMacroBindings() override;
     void ensureSignatures() override;
+    macros::MacroLibrary& macroLibrary() override;
+    const keys::KeyCatalogue& keyCatalogue() override;
+    settings::AppSettings& appSettings() override;
+    bool startProgram(const util::ProgramCall& call) override;
+    void setKeyCapture(bool on) override;
+    void showMouseText(const QString& key) override;
 
     // The shown device onto the pages again.
     void load();
@@ -66,6 +76,7 @@ private:
     Application& app_;
     DeviceOverview overview_;
     std::unique_ptr<config::pages::MousePages> pages_;
+    config::FunctionTexts functionTexts_; // the language's and the function table's texts
     DeviceDocuments* documents_ = nullptr;
     std::string displayName_;
     bool wired_ = true;

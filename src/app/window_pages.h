@@ -69,6 +69,12 @@ public:
     // Notifications of the mouse pages and of the macro page.
     virtual void notifyMouse(toolkit::TNotifyUI& msg) = 0;
     virtual void notifyMacro(toolkit::TNotifyUI& msg) = 0;
+    // The macro library changed (reloaded, or its macros downloaded): texts that name macros
+    // again.
+    virtual void macrosChanged() {}
+    // A left press in the window landed on `hit` (null: on no control), before the control
+    // takes it.
+    virtual void pressedOn(const toolkit::ControlUI* hit) { static_cast<void>(hit); }
 };
 
 } // namespace glide::app

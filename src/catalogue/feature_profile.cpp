@@ -94,6 +94,7 @@ FeatureProfile FeatureProfile::load(const std::filesystem::path& deviceFolder, i
     }
 
     p.ledModeSwitch = ini.readInt("Config", "LED_MODE_SW_EN");
+    p.keySelLedVisible = ini.readInt("Config", "KeySelLedVis", 1) != 0;
     p.writeTimes = ini.readInt("Config", "WriteTimes");
     if (p.writeTimes < 1) {
         p.writeTimes = 4;

@@ -39,7 +39,8 @@ struct FeatureProfile {
     std::array<int, kLedModeSlots> ledModeMap{}; // mode index -> device code, 0 = not offered
     std::bitset<256> ledModeMask;                // bit (code - 1) for every nonzero code
     int ledModeSwitch = 0;
-    int writeTimes = 4; // repeat count of each write group over the dongle, at least 1
+    bool keySelLedVisible = true; // Config/KeySelLedVis (1 when missing): lighting on the panel
+    int writeTimes = 4;           // repeat count of each write group over the dongle, at least 1
     int uiDpiLevels = 0;
     std::array<std::string, 3> versions; // mouse firmware, custom, dongle firmware (8 chars)
     int sensorCode = 0;

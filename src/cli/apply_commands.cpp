@@ -2,6 +2,7 @@
 // documents, printing what went to the mouse.
 #include "cli/commands.h"
 #include "config/apply_sequence.h"
+#include "config/button_rules.h"
 #include "macros/macro_files.h"
 
 #include <algorithm>
@@ -184,6 +185,7 @@ int openSession(CliContext& c, Session& s) {
                        : loaded.error);
         return kExitFailure;
     }
+    config::fillAltCodes(s.config, s.feature);
     s.settings = std::make_unique<settings::AppSettings>(*root / "res" / "Set.ini");
     s.library = std::make_unique<macros::MacroLibrary>(macros::macroLibraryFiles(*root).library);
     const macros::LoadOutcome lib = s.library->Load();

@@ -14,8 +14,10 @@ struct KeyPair {
 // Codes 1..88 are the set-1 make codes themselves, except 85 (no such key) and the keys below.
 constexpr int kPlainLast = 88;
 constexpr int kNoKey = 85;
+constexpr int kRightShift = 54;
 
-constexpr std::array<KeyPair, 41> kDiffering = {{
+constexpr std::array<KeyPair, 42> kDiffering = {{
+    {54, 0xE036},  // RIGHTSHIFT: only ever denoted as extended
     {69, 0xE045},  // NUMLOCK: reported as extended, swapped with Pause
     {119, 0x45},   // PAUSE
     {96, 0xE01C},  // KPENTER
@@ -60,7 +62,7 @@ constexpr std::array<KeyPair, 41> kDiffering = {{
 }};
 
 constexpr bool isPlain(int code) {
-    return code >= 1 && code <= kPlainLast && code != kNoKey && code != 69;
+    return code >= 1 && code <= kPlainLast && code != kNoKey && code != 69 && code != kRightShift;
 }
 
 constexpr bool tableIsConsistent() {

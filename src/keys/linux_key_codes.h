@@ -1,7 +1,7 @@
 // Linux input key codes (linux/input-event-codes.h, as evdev and QKeyEvent::nativeScanCode()
 // minus 8 report them) to the scan codes of set 1 in which Glide denotes keys: the one-byte
 // make code, or 0xE000 | code for an extended key, with the values the key recorder has always
-// stored (Num Lock 0xE045, Pause 0x45). Pure; any thread.
+// stored (Num Lock 0xE045, Pause 0x45, Right Shift 0xE036). Pure; any thread.
 #pragma once
 
 #include <cstdint>

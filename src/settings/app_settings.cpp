@@ -107,6 +107,10 @@ std::string AppSettings::softName() const {
     return iniReadString(file_, kSet, "SoftName");
 }
 
+std::string AppSettings::softKeyboard() const {
+    return iniReadString(file_, kSet, "SoftKeyboard", "onboard");
+}
+
 std::string AppSettings::linkAddress(std::string_view name) const {
     return iniReadString(file_, kSet, name);
 }

@@ -59,6 +59,9 @@ public:
 
     // Set/SoftName: the name of the log-on start entry (not written by the application).
     [[nodiscard]] std::string softName() const;
+    // Set/SoftKeyboard: the on-screen keyboard's command (a program and its arguments);
+    // "onboard" when the key is missing.
+    [[nodiscard]] std::string softKeyboard() const;
     // Set/<name> for the "link_" keys: an address opened when a control of that name is clicked.
     [[nodiscard]] std::string linkAddress(std::string_view name) const;
 

@@ -99,6 +99,7 @@ LanguageTables LanguageTables::load(const std::filesystem::path& file) {
     t.macroPopUI = readTable(ini, "MacroPopUI");
     t.mouse = readTable(ini, "Mouse");
     t.macro = readTable(ini, "Macro");
+    t.mouseFunction = ini.sectionEntries("MouseFunction");
     t.controls = readControls(ini);
     return t;
 }

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QHash>
@@ -57,6 +59,8 @@ struct LanguageTables {
     TextTable macroPopUI;
     TextTable mouse; // texts looked up by key: "Tip", "NoDevice", "Profile1", ...
     TextTable macro;
+    // MouseFunction: the texts of the button functions, "code=text" in file order (UTF-8).
+    std::vector<std::pair<std::string, std::string>> mouseFunction;
     std::vector<ControlWidth> controls;
 
     // Reads a language file (UTF-8 or UTF-16 LE with its mark).

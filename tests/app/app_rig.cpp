@@ -74,6 +74,10 @@ AppRig::AppRig(RigOptions options)
     env.pacer = std::make_unique<device::VirtualPacer>();
     env.ble = emulator::makeBleComponent("inprocess", *backend);
     env.backend = std::move(backend);
+    env.startProgram = [this](const util::ProgramCall& call) {
+        started_.push_back(call);
+        return true;
+    };
     app_ = std::make_unique<Application>(toolkit_, std::move(env));
 }
 

@@ -92,6 +92,8 @@ public:
     [[nodiscard]] const std::filesystem::path& folder() const { return dir_.path(); }
     [[nodiscard]] std::filesystem::path setIni() const { return dir_.path() / "res" / "Set.ini"; }
     [[nodiscard]] const QString& instanceName() const { return instanceName_; }
+    // The programs the application started (it starts none for real).
+    [[nodiscard]] const std::vector<util::ProgramCall>& startedPrograms() const { return started_; }
 
     // The window's control of that name as a T (nullptr when missing or of another class).
     template <class T = toolkit::ControlUI> T* find(const char* name) {
@@ -106,6 +108,7 @@ private:
     emulator::InProcessMouseBackend* backend_ = nullptr;
     std::unique_ptr<Application> app_;
     QString instanceName_;
+    std::vector<util::ProgramCall> started_;
 };
 
 } // namespace glide::app::testing

@@ -68,7 +68,8 @@ TEST(KeyCatalogue, NamesFollowTheLayoutExceptForFixedKeys) {
         {0xE053, "Delete"},    {0xE035, "/"},      {0xF0, "Left Click"},
         {0xF4, "K5"},          {0xE048, "\u2191"}, {0xE099, "Unknown Key"},
         {0x03, "Unknown Key"}, {0x45, "Pause"},    {0xE045, "Num Lock"},
-        {0x36, "X"}, // the layout's answer; real layouts type nothing on Right Shift
+        {0xE036, "X"},         // the layout's answer; real layouts type nothing on Right Shift
+        {0x36, "Unknown Key"}, // Right Shift is only ever 0xE036
     };
     for (const auto& [scan, name] : cases) {
         EXPECT_EQ(keys.KeyName(scan), name) << std::hex << scan;
@@ -85,7 +86,7 @@ TEST(KeyCatalogue, LinuxKeyCodes) {
         {119, 0x45},   {96, 0xE01C},  {97, 0xE01D},  {99, 0xE037},  {100, 0xE038},
         {103, 0xE048}, {111, 0xE053}, {113, 0xE020}, {115, 0xE030}, {117, 0x59},
         {125, 0xE05B}, {127, 0xE05D}, {183, 0x64},   {193, 0x6E},   {194, 0x76},
-        {124, 0x7D},   {54, 0x36},    {0, {}},       {-1, {}},      {300, {}},
+        {124, 0x7D},   {54, 0xE036},  {0, {}},       {-1, {}},      {300, {}},
     };
     for (const auto& [code, scan] : cases) {
         EXPECT_EQ(scanFromLinuxKey(code), scan) << code;

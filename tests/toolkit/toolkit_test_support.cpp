@@ -1,6 +1,7 @@
 #include "toolkit_test_support.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -149,6 +150,14 @@ void typeText(WindowWnd& window, const QString& text) {
 
 void key(WindowWnd& window, Qt::Key k) {
     QTest::keyClick(nativeOf(window), k);
+    pump();
+}
+
+void nativeKey(WindowWnd& window, Qt::Key k, quint32 nativeScanCode) {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, k, Qt::NoModifier, nativeScanCode, 0, 0);
+        QCoreApplication::sendEvent(nativeOf(window), &event);
+    }
     pump();
 }
 

@@ -91,5 +91,7 @@ void click(WindowWnd& window, const ControlUI& control, Qt::MouseButton button =
 void doubleClick(WindowWnd& window, QPoint point);
 void typeText(WindowWnd& window, const QString& text);
 void key(WindowWnd& window, Qt::Key key);
+// A press and release of the key with that native scan code (the Linux key code + 8).
+void nativeKey(WindowWnd& window, Qt::Key key, quint32 nativeScanCode);
 
 } // namespace glide::toolkit::testing

@@ -1,11 +1,12 @@
 #include "config/pages/mouse_pages.h"
 
+#include "config/button_rules.h"
 #include "config/pages/dpi_rules.h"
 
 namespace glide::config::pages {
 
 MousePages::MousePages(toolkit::PaintManagerUI& pm, ApplyFlags& flags, MousePageHost& host)
-    : ctx_(pm, flags, host), dpi_(ctx_), profile_(ctx_, [this] { refresh(); }) {
+    : ctx_(pm, flags, host), buttons_(ctx_), dpi_(ctx_), profile_(ctx_, [this] { refresh(); }) {
 }
 
 void MousePages::loadDevice(const PageDevice& device, bool wired) {
@@ -20,6 +21,9 @@ void MousePages::loadDevice(const PageDevice& device, bool wired) {
     }
     previousChip_ = chip;
     MouseConfig& config = *device.config;
+    if (!ctx_.flags.applyBusy.load()) {
+        fillAltCodes(config, *device.feature);
+    }
     config.currentProfile = std::clamp(config.currentProfile, 0, kProfileCount - 1);
     ctx_.flags.currentProfile.store(config.currentProfile);
     profile_.layoutForModel(wired);
@@ -37,12 +41,13 @@ void MousePages::setConnection(Connection connection, bool wired) {
 }
 
 void MousePages::refresh() {
+    buttons_.refresh();
     profile_.refresh();
     dpi_.refresh();
 }
 
 bool MousePages::Notify(toolkit::TNotifyUI& msg) {
-    return dpi_.Notify(msg) || profile_.Notify(msg);
+    return buttons_.Notify(msg) || dpi_.Notify(msg) || profile_.Notify(msg);
 }
 
 bool MousePages::deviceProfile(int profile) {

@@ -7,6 +7,7 @@
 // controls a skin leaves out are skipped.
 #pragma once
 
+#include "config/pages/button_page.h"
 #include "config/pages/dpi_page.h"
 #include "config/pages/page_context.h"
 #include "config/pages/profile_page.h"
@@ -20,8 +21,9 @@ public:
     MousePages(const MousePages&) = delete;
     MousePages& operator=(const MousePages&) = delete;
 
-    // Loads the device onto the pages (first opening, another device, a new skin): the
-    // selector on the document's profile, every page refreshed, the levels the model cannot
+    // Loads the device onto the pages (first opening, another device, a new skin): every
+    // button's second code from the model's defaults, the selector on the document's profile,
+    // every page refreshed, the levels the model cannot
     // show disabled, signatures drawn when none are stored. A sensor chip other than the one
     // of the previous load takes the levels from that chip's DPI mirror. `wired` is the
     // layout flag of the model set-up.
@@ -45,13 +47,20 @@ public:
     void colourPicked(std::uint32_t colour) { dpi_.colourPicked(colour); }
     // An import or reset replaced the profiles: the next refresh takes the factory DPI texts.
     void setProfileResetPending() { dpi_.setProfileResetPending(); }
+    // The macro library changed (a download, a refresh): the button texts again.
+    void macrosChanged() { buttons_.refresh(); }
+    // A left press in the window landed on `hit` (the assignment panel closes on a press
+    // outside it).
+    void pressedOn(const toolkit::ControlUI* hit) { buttons_.pressedOn(hit); }
 
+    [[nodiscard]] ButtonPage& buttons() { return buttons_; }
     [[nodiscard]] DpiPage& dpi() { return dpi_; }
     [[nodiscard]] ProfilePage& profile() { return profile_; }
     [[nodiscard]] PageContext& context() { return ctx_; }
 
 private:
     PageContext ctx_;
+    ButtonPage buttons_;
     DpiPage dpi_;
     ProfilePage profile_;
     int previousChip_ = -1; // sensor chip of the previous load; -1 before the first

@@ -16,11 +16,14 @@ namespace glide::config::pages {
 
 // `count` of a row that takes the notification from any sender (or none).
 inline constexpr int kAnySender = -1;
+// `count` of a row that takes every sender whose name starts with the row's name.
+inline constexpr int kNamePrefix = -2;
 
 template <class Page> struct NotifyRoute {
     QLatin1StringView type;
     QLatin1StringView name; // the exact name, or the prefix of a family
-    int count = 0; // 0: exact name; n: the prefix followed by 0..n-1 in decimal; kAnySender
+    int count = 0; // 0: exact name; n: the prefix followed by 0..n-1 in decimal; kAnySender;
+                   // kNamePrefix
     void (Page::*handler)(toolkit::TNotifyUI& msg, int index) = nullptr; // index -1: exact
 };
 
@@ -39,7 +42,12 @@ bool dispatchNotify(Page& page, std::span<const NotifyRoute<Page>> table, toolki
             (page.*route.handler)(msg, -1);
             return true;
         }
-        if (route.count == 0) {
+        if (route.count == kNamePrefix) {
+            if (sender.startsWith(route.name)) {
+                (page.*route.handler)(msg, -1);
+                return true;
+            }
+        } else if (route.count == 0) {
             if (sender == route.name) {
                 (page.*route.handler)(msg, -1);
                 return true;

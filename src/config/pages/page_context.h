@@ -10,8 +10,12 @@
 #include "config/apply_flags.h"
 #include "config/apply_image.h"
 #include "config/mouse_config.h"
+#include "keys/key_catalogue.h"
+#include "macros/macro_library.h"
+#include "settings/app_settings.h"
 #include "toolkit/control.h"
 #include "toolkit/paint_manager.h"
+#include "util/program_path.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +49,19 @@ public:
     virtual void recountMacroBindings() = 0;
     // Draws four new profile signatures when the four stored ones are all 0.
     virtual void ensureSignatures() = 0;
+
+    // The application's macro library (buttons bind its macros), key catalogue and settings.
+    virtual macros::MacroLibrary& macroLibrary() = 0;
+    virtual const keys::KeyCatalogue& keyCatalogue() = 0;
+    virtual settings::AppSettings& appSettings() = 0;
+    // Starts the program detached, with its argument list and without a shell. Returns whether
+    // it started.
+    virtual bool startProgram(const util::ProgramCall& call) = 0;
+    // While on, the main window swallows every key event and turns each key press into
+    // WM_RecordKey with the key's scan code (keys without one are dropped).
+    virtual void setKeyCapture(bool on) = 0;
+    // Shows the language's text of `key` (section Mouse) in the non-modal information box.
+    virtual void showMouseText(const QString& key) = 0;
 };
 
 struct PageContext {

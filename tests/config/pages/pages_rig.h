@@ -128,6 +128,15 @@ public:
     }
     void recountMacroBindings() override { ++recounts; }
     void ensureSignatures() override { sequence.ensureSignatures(applyDevice); }
+    macros::MacroLibrary& macroLibrary() override { return library; }
+    const keys::KeyCatalogue& keyCatalogue() override { return keys; }
+    settings::AppSettings& appSettings() override { return settings; }
+    bool startProgram(const util::ProgramCall& call) override {
+        started.push_back(call);
+        return true;
+    }
+    void setKeyCapture(bool on) override { keyCapture = on; }
+    void showMouseText(const QString& key) override { shownTexts.push_back(key); }
 
     // The apply requests the pages posted.
     [[nodiscard]] std::vector<Posted> requests() const {
@@ -198,6 +207,9 @@ public:
     std::unique_ptr<MousePages> pages;
     std::vector<Posted> posted;
     int recounts = 0;
+    std::vector<util::ProgramCall> started;
+    bool keyCapture = false;
+    std::vector<QString> shownTexts;
 
 private:
     // What the main window does with the messages the pages and the mouse send it.
