@@ -148,11 +148,14 @@ void CZPHMainWnd::showBleFailure() {
         delete box;
         return;
     }
+    openMessageBox(box);
     box->SetTitle(mouseText("Tip"));
     box->SetText(language_.mouse.text(QStringLiteral("BleConnectFailed"),
                                       QString::fromUtf8(kBleFailedText)));
     box->CenterWindow();
-    box->ShowModal();
+    // Not modal: like the no-device box it is the window's one box, replaced by a newer one
+    // and closed when the mouse is back.
+    box->ShowWindow(true);
 }
 
 } // namespace glide::app

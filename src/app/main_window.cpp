@@ -42,9 +42,7 @@ CZPHMainWnd::CZPHMainWnd(Application& app, QString instanceName, std::unique_ptr
 CZPHMainWnd::~CZPHMainWnd() {
     hotplugNotifier_.reset();
     tray_.DeleteTrayIcon();
-    if (msgBox_ != nullptr && msgBoxLink_ && msgBoxLink_->IsOpen()) {
-        msgBox_->Close(0);
-    }
+    closeMessageBox();
 }
 
 // --- window initialisation and notifications -------------------------------------------------
@@ -249,6 +247,10 @@ void CZPHMainWnd::onChangeSkinClick(TNotifyUI& /*msg*/) {
 }
 
 void CZPHMainWnd::onCloseClick(TNotifyUI& /*msg*/) {
+    closeRequest();
+}
+
+void CZPHMainWnd::closeRequest() {
     if (app_.flags().keysOnly.load()) {
         return;
     }
@@ -498,6 +500,7 @@ ui::CMsgWnd* CZPHMainWnd::messageBox() const {
 
 void CZPHMainWnd::closeMessageBox() {
     if (ui::CMsgWnd* box = messageBox()) {
+        box->SetOnClosed(nullptr); // the window closes it: nothing to tell the window
         box->Close(0);
     }
     msgBox_ = nullptr;
@@ -505,8 +508,27 @@ void CZPHMainWnd::closeMessageBox() {
 }
 
 void CZPHMainWnd::openMessageBox(ui::CMsgWnd* box) {
+    // One box at a time: a newer one replaces the one open.
+    if (box != msgBox_) {
+        closeMessageBox();
+    }
     msgBox_ = box;
     msgBoxLink_ = box != nullptr ? box->GetHWND() : nullptr;
+    if (box == nullptr) {
+        return;
+    }
+    box->SetOnClosed([this, box] {
+        if (msgBox_ != box) {
+            return; // replaced or closed by the window, which saw to the rest
+        }
+        msgBox_ = nullptr;
+        msgBoxLink_.reset();
+        // Answered by the user: the window is usable again, with or without a mouse (the
+        // overlay stays only while an apply shows it).
+        if (!app_.flags().applyBusy.load()) {
+            showControl("tranWnd", false);
+        }
+    });
 }
 
 void CZPHMainWnd::showApplyProgress(bool show, int style) {

@@ -166,6 +166,9 @@ private:
     void onMacroShareClick(toolkit::TNotifyUI& msg);
     void onChangeSkinClick(toolkit::TNotifyUI& msg);
     void onCloseClick(toolkit::TNotifyUI& msg);
+    // The close request ("btn_close", the window system's close): the close popup while the
+    // reminder is on, else exit or hide to the tray per the close option.
+    void closeRequest();
     void onMinimiseClick(toolkit::TNotifyUI& msg);
     void onDeviceButtonClick(toolkit::TNotifyUI& msg);
     void onMacroNavClick(toolkit::TNotifyUI& msg);

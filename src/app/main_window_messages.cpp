@@ -500,9 +500,15 @@ LResult CZPHMainWnd::onLeftButtonDown(const WindowMessage& m, bool& /*handled*/)
     return 0;
 }
 
-LResult CZPHMainWnd::onSysCommand(const WindowMessage& m, bool& /*handled*/) {
+LResult CZPHMainWnd::onSysCommand(const WindowMessage& m, bool& handled) {
     if ((m.wParam & 0xFFF0) == toolkit::SC_MINIMIZE && GetWidget() != nullptr) {
         QApplication::alert(GetWidget(), 1);
+    }
+    if ((m.wParam & 0xFFF0) == toolkit::SC_CLOSE) {
+        // The window system's close (Alt+F4, its close button) is the window's own close
+        // request: the close popup or the close option, never a plain exit.
+        handled = true;
+        closeRequest();
     }
     return 0;
 }

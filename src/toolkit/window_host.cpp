@@ -78,10 +78,11 @@ void WindowHost::showEvent(QShowEvent* event) {
 }
 
 void WindowHost::closeEvent(QCloseEvent* event) {
-    // The window system asks: the window decides in its WM_CLOSE handler.
+    // The window system asks (its close button, Alt+F4) as the system menu's Close does: the
+    // window decides in its WM_SYSCOMMAND handler (by default it closes).
     event->ignore();
     if (owner_ != nullptr) {
-        owner_->PostMessage(WM_CLOSE);
+        owner_->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
     }
 }
 

@@ -127,12 +127,20 @@ void WindowWnd::ShowWindow(bool show, bool takeFocus) {
     }
     OnLayout();
     if (host_->windowHandle() == nullptr) {
-        // The native window, made when first shown: the input filter and the owner link.
+        // The native window, made when first shown: the input filter.
         host_->winId();
         host_->WatchInput();
-        if (owner_ != nullptr && owner_->GetWidget() != nullptr) {
-            host_->windowHandle()->setTransientParent(owner_->GetWidget()->windowHandle());
+    }
+    if (owner_ != nullptr && owner_->GetWidget() != nullptr) {
+        // An owned window stays above its owner. Shown while a modal window runs, it goes
+        // above that one instead: the modal window would block its input otherwise (a box
+        // under which nothing can be answered), and now waits behind it.
+        QWindow* above = owner_->GetWidget()->windowHandle();
+        if (QWindow* modal = QGuiApplication::modalWindow();
+            modal != nullptr && modal != host_->windowHandle()) {
+            above = modal;
         }
+        host_->windowHandle()->setTransientParent(above);
     }
     host_->show();
     if (takeFocus) {

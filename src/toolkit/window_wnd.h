@@ -80,7 +80,8 @@ public:
 protected:
     // Handles a message after the window's own handler; WindowImplBase puts
     // HandleCustomMessage in front. The default closes on WM_CLOSE and carries out
-    // WM_SYSCOMMAND (SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CLOSE).
+    // WM_SYSCOMMAND (SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CLOSE). The window system's close
+    // request (its close button, Alt+F4) arrives as WM_SYSCOMMAND SC_CLOSE.
     virtual LResult HandleMessage(const WindowMessage& msg);
     // An input message before the controls see it; true swallows the event.
     virtual bool FilterInputMessage(const WindowMessage& msg);

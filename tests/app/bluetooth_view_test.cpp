@@ -68,9 +68,8 @@ TEST(Bluetooth, FailedAttemptsAreRetriedTenSecondsApartUntilTheFailureBox) {
         toolkit::WindowWnd* found = nullptr;
         for (toolkit::WindowWnd* w : rig.toolkit().GetWindows()) {
             auto* box = dynamic_cast<ui::CMsgWnd*>(w);
-            if (box != nullptr && box->IsWindowVisible() &&
-                box->GetPaintManager().FindControl("MessageText") != nullptr &&
-                box != rig.window().messageBox()) {
+            // The failure box (mode 0), which replaces the no-device box as the window's box.
+            if (box != nullptr && box->IsWindowVisible() && box->mode() == 0) {
                 found = box;
             }
         }

@@ -1,6 +1,9 @@
 // The close confirmation: hide to the tray or exit, and whether to ask again.
 #include "device/window_messages.h"
+#include "toolkit/dialog_keys.h"
 #include "toolkit/option.h"
+#include "toolkit/resource_manager.h"
+#include "toolkit/tray_icon.h"
 #include "ui/popups/popups.h"
 
 namespace glide::ui {
@@ -26,6 +29,12 @@ void CCloseWnd::InitWindow() {
     minimize_ = dynamic_cast<toolkit::OptionUI*>(pm.FindControl(kMinimize));
     exit_ = dynamic_cast<toolkit::OptionUI*>(pm.FindControl(kExit));
     notRemind_ = dynamic_cast<toolkit::CheckBoxUI*>(pm.FindControl(kNotRemind));
+    if (minimize_ != nullptr && !toolkit::TrayIcon::IsSystemTrayAvailable()) {
+        // Without a tray the choice is to minimise the window (what hiding does there).
+        minimize_->SetTextId(QStringLiteral("Close_MinimizeWindow"));
+        minimize_->SetText(QStringLiteral("Minimise the window"));
+        GetToolkit().GetResourceManager().ApplyText(*minimize_);
+    }
     showChoice();
 }
 
@@ -96,6 +105,16 @@ toolkit::LResult CCloseWnd::HandleCustomMessage(const toolkit::WindowMessage& ms
     handled = false;
     if (msg.id == toolkit::WM_CLOSE && GetOwner() != nullptr) {
         GetOwner()->PostMessage(device::msg::WM_CloseWndDone, 0, 0);
+    }
+    switch (toolkit::dialogKey(msg)) {
+    case toolkit::DialogKey::Confirm:
+        handled = toolkit::clickFirstShown(GetPaintManager(), {"OkButton"});
+        break;
+    case toolkit::DialogKey::Cancel:
+        handled = toolkit::clickFirstShown(GetPaintManager(), {"CancelButton", "btn_close"});
+        break;
+    case toolkit::DialogKey::None:
+        break;
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The message box and its two ways of being shown: modal with a result, and non-modal.
 #include "device/window_messages.h"
 #include "toolkit/control.h"
+#include "toolkit/dialog_keys.h"
 #include "ui/popups/popups.h"
 #include "util/log.h"
 
@@ -117,6 +118,26 @@ void CMsgWnd::Notify(toolkit::TNotifyUI& msg) {
     }
 }
 
+toolkit::LResult CMsgWnd::HandleCustomMessage(const toolkit::WindowMessage& msg, bool& handled) {
+    handled = false;
+    switch (toolkit::dialogKey(msg)) {
+    case toolkit::DialogKey::Confirm:
+        handled = toolkit::clickFirstShown(GetPaintManager(), {"confirm_btn", "cancel_btn"});
+        break;
+    case toolkit::DialogKey::Cancel:
+        // Escape dismisses the box and nothing else (the no-device box's close button also
+        // hides the application).
+        if (!toolkit::clickFirstShown(GetPaintManager(), {"cancel_btn"})) {
+            Close(0);
+        }
+        handled = true;
+        break;
+    case toolkit::DialogKey::None:
+        break;
+    }
+    return 0;
+}
+
 void CMsgWnd::requestExit() {
     // Through the owner's WM_CLOSE, so that the exit sequence saves before the loop ends.
     if (GetOwner() != nullptr && GetOwner()->PostMessage(toolkit::WM_CLOSE, 0, 0)) {
@@ -126,6 +147,9 @@ void CMsgWnd::requestExit() {
 }
 
 void CMsgWnd::OnFinalMessage() {
+    if (const auto onClosed = std::exchange(onClosed_, nullptr)) {
+        onClosed();
+    }
     delete this;
 }
 

@@ -5,6 +5,7 @@
 
 #include "toolkit/window_impl_base.h"
 
+#include <functional>
 #include <memory>
 
 #include <QSize>
@@ -37,6 +38,12 @@ public:
     [[nodiscard]] QString GetSkinFile() const override;
     void InitWindow() override;
     void Notify(toolkit::TNotifyUI& msg) override;
+    // Enter presses "confirm_btn" (or "cancel_btn" where it is the only button); Escape
+    // presses "cancel_btn", or closes the box with result 0 where there is none.
+    toolkit::LResult HandleCustomMessage(const toolkit::WindowMessage& msg, bool& handled) override;
+
+    // Called once, as the box goes (closed by its buttons, its keys or its owner).
+    void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
     void SetTitle(const QString& title);
     // The text of the box ("MessageText", or in mode 2 the control of the text variant).
@@ -58,6 +65,7 @@ private:
     int mode_;
     MsgTextVariant variant_;
     bool quit_;
+    std::function<void()> onClosed_;
 };
 
 // Modal message box owned by `parent`, centred; returns 1 after "confirm_btn", 0 after
@@ -84,6 +92,7 @@ public:
     [[nodiscard]] QString GetSkinFile() const override { return "ClosePop.xml"; }
     void InitWindow() override;
     void Notify(toolkit::TNotifyUI& msg) override;
+    // WM_CLOSE tells the owner; Enter presses "OkButton", Escape "CancelButton".
     toolkit::LResult HandleCustomMessage(const toolkit::WindowMessage& msg, bool& handled) override;
 
     // The choice as it stands: 0 = hide to the tray, 1 = exit; remind 0 = do not ask again.
