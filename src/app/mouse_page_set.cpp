@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "config/pages/pop_color_wnd.h"
 #include "device/window_messages.h"
 #include "util/log.h"
 
@@ -126,6 +127,13 @@ void MousePageSet::switchProfile(int profile) {
     showDpi();
 }
 
+void MousePageSet::selectLightingMode(int modeIndex) {
+    overview_.selectLightingMode(modeIndex);
+    if (pages_) {
+        pages_->showLightingMode(modeIndex);
+    }
+}
+
 void MousePageSet::selectReportRate(int rateIndex) {
     if (!pages_) {
         return;
@@ -195,6 +203,13 @@ void MousePageSet::ensureSignatures() {
     }
     app_.applySequence().ensureSignatures({documents_->folder, documents_->model, connection(),
                                            &documents_->feature, &documents_->config});
+}
+
+void MousePageSet::openColourPicker(std::uint32_t colour) {
+    if (CZPHMainWnd* window = app_.mainWindow()) {
+        config::pages::RunColourPicker(*window, config::pages::pickerColourFile(app_.resRoot()),
+                                       colour);
+    }
 }
 
 void MousePageSet::load() {

@@ -1,5 +1,6 @@
 // The main window's pages with the mouse pages built so far: the buttons and their assignment
-// panel, the DPI levels, the profile selector, the report rate and the Apply button
+// panel, the DPI levels, the profile selector, the report rate, the Apply button and the
+// lighting page with the colour picker
 // (config/pages), beside DeviceOverview for
 // the device card and the page navigation. The application is the pages' host: their
 // requests go to the main window as messages, and every change they make is published to the
@@ -36,7 +37,7 @@ public:
 
     void selectDpiLevel(int level) override;
     void switchProfile(int profile) override;
-    void selectLightingMode(int modeIndex) override { overview_.selectLightingMode(modeIndex); }
+    void selectLightingMode(int modeIndex) override;
     void selectReportRate(int rateIndex) override;
     void refreshState() override;
     void showSensorRows(int sensorCode) override { overview_.showSensorRows(sensorCode); }
@@ -61,6 +62,7 @@ private:
     bool startProgram(const util::ProgramCall& call) override;
     void setKeyCapture(bool on) override;
     void showMouseText(const QString& key) override;
+    void openColourPicker(std::uint32_t colour) override;
 
     // The shown device onto the pages again.
     void load();

@@ -1,6 +1,7 @@
 #include "catalogue/feature_profile.h"
 
 #include "settings/ini_file.h"
+#include "util/log.h"
 #include "util/text.h"
 #include "util/utf16.h"
 
@@ -91,6 +92,13 @@ FeatureProfile FeatureProfile::load(const std::filesystem::path& deviceFolder, i
         if (code >= 1 && code <= 256) {
             p.ledModeMask.set(static_cast<std::size_t>(code - 1));
         }
+    }
+
+    LedModeTable ledTable = readLedModeTable(ini);
+    p.ledModes = std::move(ledTable.modes);
+    for (const LedModeProblem& problem : ledTable.problems) {
+        util::debugLog("%s: [LEDUI] %s %s\n", featureFile(deviceFolder).string().c_str(),
+                       ledModeKey(problem.mode).c_str(), problem.message.c_str());
     }
 
     p.ledModeSwitch = ini.readInt("Config", "LED_MODE_SW_EN");

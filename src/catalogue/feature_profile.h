@@ -10,6 +10,8 @@
 //     2=800, 8
 #pragma once
 
+#include "catalogue/led_mode_table.h"
+
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -19,7 +21,6 @@
 
 namespace glide::catalogue {
 
-inline constexpr int kLedModeSlots = 14;
 inline constexpr int kFixedExtraButtons = 4; // K16_DEF..K19_DEF: wheel up, wheel down, two more
 inline constexpr int kProfileSignatures = 4;
 
@@ -37,6 +38,7 @@ struct FeatureProfile {
     std::vector<int> keyMap;      // keyCount device key indices (from 1), UI button n at [n - 1]
     std::vector<int> keyDefaults; // keyCount defaults, then the four of K16_DEF..K19_DEF
     std::array<int, kLedModeSlots> ledModeMap{}; // mode index -> device code, 0 = not offered
+    LedModeEntries ledModes; // section LEDUI: the lighting page's entry of each mode
     std::bitset<256> ledModeMask;                // bit (code - 1) for every nonzero code
     int ledModeSwitch = 0;
     bool keySelLedVisible = true; // Config/KeySelLedVis (1 when missing): lighting on the panel
@@ -56,6 +58,13 @@ struct FeatureProfile {
     [[nodiscard]] int gearCount() const { return static_cast<int>(dpiTable.size()); }
     // The text of gear `gear`: 0 reads as 1; below 0 or beyond the count gives "Null".
     [[nodiscard]] std::string gearText(int gear) const;
+    // Whether lighting mode `mode` (0..13) is offered on the lighting page: it has an entry
+    // and a device code (LED%d_MAP not 0), so that choosing it never sends mode 0.
+    [[nodiscard]] bool listsLedMode(int mode) const {
+        return mode >= 0 && mode < kLedModeSlots &&
+               ledModes[static_cast<std::size_t>(mode)].has_value() &&
+               ledModeMap[static_cast<std::size_t>(mode)] != 0;
+    }
     // Whether mode code `code` (1..256) is offered.
     [[nodiscard]] bool offersLedCode(int code) const {
         return code >= 1 && code <= 256 && ledModeMask.test(static_cast<std::size_t>(code - 1));

@@ -1,6 +1,7 @@
 #include "config/pages/dpi_page.h"
 
 #include "config/dpi_mirror.h"
+#include "config/pages/colour_pick.h"
 #include "config/pages/dpi_rules.h"
 #include "toolkit/button.h"
 #include "toolkit/edit.h"
@@ -25,7 +26,6 @@ constexpr QLatin1StringView kSlider{"btn_MouseAdv_DpiSlider"};
 constexpr QLatin1StringView kSliderValue{"lab_MouseAdv_DpiSliderValue"};
 constexpr QLatin1StringView kSliderMin{"lab_MouseAdv_DpiSliderMin"};
 constexpr QLatin1StringView kSliderMax{"lab_MouseAdv_DpiSliderMax"};
-constexpr QLatin1StringView kPopColourOk{"popcolor_ok"};
 
 QString member(QLatin1StringView family, int level) {
     return family + QString::number(level);
@@ -33,13 +33,13 @@ QString member(QLatin1StringView family, int level) {
 
 // A document colour (0xRRGGBB, top byte carried) as an opaque control colour.
 toolkit::Argb controlColour(std::uint32_t colour) {
-    return 0xFF000000U | (colour & 0xFFFFFFU);
+    return opaque(colour);
 }
 
 } // namespace
 
 std::span<const NotifyRoute<DpiPage>> DpiPage::routes() {
-    static constexpr std::array<NotifyRoute<DpiPage>, 8> kRoutes{{
+    static constexpr std::array<NotifyRoute<DpiPage>, 7> kRoutes{{
         {notify::SelectChanged, kEnableBox, kDpiLevelCount, &DpiPage::onEnableChanged},
         {notify::SelectChanged, kLevelOption, kDpiLevelCount, &DpiPage::onLevelSelected},
         {notify::Click, kColourButton, kDpiLevelCount, &DpiPage::onColourClick},
@@ -47,7 +47,6 @@ std::span<const NotifyRoute<DpiPage>> DpiPage::routes() {
         {notify::ValueChanged, kSlider, 0, &DpiPage::onSliderReleased},
         {notify::Return, kLevelEdit, kDpiLevelCount, &DpiPage::onEditDone},
         {notify::KillFocus, kLevelEdit, kDpiLevelCount, &DpiPage::onEditDone},
-        {kPopColourOk, {}, kAnySender, &DpiPage::onColourConfirmed},
     }};
     return kRoutes;
 }
@@ -198,9 +197,14 @@ void DpiPage::onLevelSelected(toolkit::TNotifyUI& msg, int level) {
     ctx_.requestApply(kDpiGroupWrite);
 }
 
-void DpiPage::onColourClick(toolkit::TNotifyUI& msg, int /*level*/) {
-    // The colour picker opens from here once it exists; its answer comes to colourPicked.
-    colourButton_ = msg.senderName();
+void DpiPage::onColourClick(toolkit::TNotifyUI& /*msg*/, int level) {
+    if (!ctx_.hasDevice()) {
+        return;
+    }
+    const int profile = ctx_.profile();
+    const std::uint32_t colour =
+        ctx_.profileSettings().dpiLevels[static_cast<std::size_t>(level)].colour;
+    ctx_.pickColour({ColourTarget::Kind::DpiLevel, profile, 0, level}, colour);
 }
 
 void DpiPage::onSliderMoving(toolkit::TNotifyUI& /*msg*/, int /*index*/) {
@@ -254,23 +258,23 @@ void DpiPage::onEditDone(toolkit::TNotifyUI& msg, int level) {
     }
 }
 
-void DpiPage::onColourConfirmed(toolkit::TNotifyUI& msg, int /*index*/) {
-    colourPicked(static_cast<std::uint32_t>(msg.lParam));
-}
-
-void DpiPage::colourPicked(std::uint32_t colour) {
-    const std::optional<int> level = familyIndex(colourButton_, kColourButton, kDpiLevelCount);
-    if (!level) {
+void DpiPage::colourPicked(const ColourTarget& target, std::uint32_t colour) {
+    if (target.kind != ColourTarget::Kind::DpiLevel || target.index < 0 ||
+        target.index >= kDpiLevelCount || target.profile < 0 || target.profile >= kProfileCount) {
         return;
     }
     if (!ctx_.editable()) {
         show();
         return;
     }
-    ctx_.profileSettings().dpiLevels[static_cast<std::size_t>(*level)].colour = colour;
-    if (auto* button = ctx_.find<toolkit::ButtonUI>(colourButton_)) {
-        button->SetBkColor(controlColour(colour));
-        button->SetTextColor(controlColour(colour));
+    ctx_.device.config->profiles[static_cast<std::size_t>(target.profile)]
+        .dpiLevels[static_cast<std::size_t>(target.index)]
+        .colour = colour;
+    if (target.profile == ctx_.profile()) {
+        if (auto* button = ctx_.find<toolkit::ButtonUI>(member(kColourButton, target.index))) {
+            button->SetBkColor(controlColour(colour));
+            button->SetTextColor(controlColour(colour));
+        }
     }
     ctx_.requestApply(kColourGroupWrite);
 }

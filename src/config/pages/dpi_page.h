@@ -46,11 +46,9 @@ public:
     // the mouse or a read-back selected it.
     void showLevel(int level);
 
-    // The colour picker confirmed `colour` (0xRRGGBB; the top byte is kept) for the colour
-    // button clicked last.
-    void colourPicked(std::uint32_t colour);
-    // The name of the colour button clicked last ("" before the first click).
-    [[nodiscard]] const QString& colourButton() const { return colourButton_; }
+    // The colour picker confirmed `colour` (0xRRGGBB; the top byte is kept) for the level of
+    // `target`. Refused while an apply runs.
+    void colourPicked(const ColourTarget& target, std::uint32_t colour);
 
     // The gear a DPI reported or typed as text stands for (see gearForTypedText).
     [[nodiscard]] std::optional<int> gearForText(const QString& text) const;
@@ -72,7 +70,6 @@ private:
     void onSliderMoving(toolkit::TNotifyUI& msg, int index);
     void onSliderReleased(toolkit::TNotifyUI& msg, int index);
     void onEditDone(toolkit::TNotifyUI& msg, int level);
-    void onColourConfirmed(toolkit::TNotifyUI& msg, int index);
 
     // The gear the slider shows, 0 read as 1.
     [[nodiscard]] int sliderGear() const;
@@ -82,7 +79,6 @@ private:
     void runPendingMirror();
 
     PageContext& ctx_;
-    QString colourButton_;
     bool resetPending_ = false;
     bool chipChangePending_ = false;
 };

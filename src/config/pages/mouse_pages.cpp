@@ -5,8 +5,15 @@
 
 namespace glide::config::pages {
 
+namespace {
+
+constexpr QLatin1StringView kColourConfirmed{"popcolor_ok"};
+
+} // namespace
+
 MousePages::MousePages(toolkit::PaintManagerUI& pm, ApplyFlags& flags, MousePageHost& host)
-    : ctx_(pm, flags, host), buttons_(ctx_), dpi_(ctx_), profile_(ctx_, [this] { refresh(); }) {
+    : ctx_(pm, flags, host), buttons_(ctx_), dpi_(ctx_), profile_(ctx_, [this] { refresh(); }),
+      lighting_(ctx_) {
 }
 
 void MousePages::loadDevice(const PageDevice& device, bool wired) {
@@ -44,10 +51,19 @@ void MousePages::refresh() {
     buttons_.refresh();
     profile_.refresh();
     dpi_.refresh();
+    lighting_.refresh();
 }
 
 bool MousePages::Notify(toolkit::TNotifyUI& msg) {
-    return buttons_.Notify(msg) || dpi_.Notify(msg) || profile_.Notify(msg);
+    if (msg.type == kColourConfirmed) {
+        const ColourTarget target = ctx_.takeColourTarget();
+        const auto colour = static_cast<std::uint32_t>(msg.lParam);
+        dpi_.colourPicked(target, colour);
+        lighting_.colourPicked(target, colour);
+        return target.kind != ColourTarget::Kind::None;
+    }
+    return buttons_.Notify(msg) || dpi_.Notify(msg) || profile_.Notify(msg) ||
+           lighting_.Notify(msg);
 }
 
 bool MousePages::deviceProfile(int profile) {

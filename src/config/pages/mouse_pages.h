@@ -1,7 +1,8 @@
 // The mouse pages as the main window sees them: one object that loads the shown device onto
 // the pages, takes every notification of the mouse pages, and offers what the main window's
-// message handlers do to the pages (a profile the mouse switched to, a DPI level or report
-// rate the mouse or a read-back reported, the colour picker's answer).
+// message handlers do to the pages (a profile the mouse switched to, a DPI level, lighting
+// mode or report rate the mouse or a read-back reported). The colour picker's answer
+// ("popcolor_ok") goes to the one page that opened it, once.
 //
 // UI thread only. The pages find their controls by name in the main window's paint manager;
 // controls a skin leaves out are skipped.
@@ -9,6 +10,7 @@
 
 #include "config/pages/button_page.h"
 #include "config/pages/dpi_page.h"
+#include "config/pages/lighting_page.h"
 #include "config/pages/page_context.h"
 #include "config/pages/profile_page.h"
 
@@ -35,6 +37,8 @@ public:
     // Every page from the document.
     void refresh();
     // Handles a notification of the mouse pages; returns whether a page took it.
+    // "popcolor_ok" (lParam the colour) goes to the target of the open colour picker alone,
+    // and only once; without an open picker it goes nowhere.
     bool Notify(toolkit::TNotifyUI& msg);
 
     // The mouse switched to `profile` (a value above 2 counts as 0): the pages follow without
@@ -43,8 +47,7 @@ public:
     // The mouse or a read-back selected DPI level `level` / rate index `index`: shown only.
     void showDpiLevel(int level) { dpi_.showLevel(level); }
     void showReportRate(int index) { profile_.showReportRate(index); }
-    // The colour picker confirmed `colour` for the colour button clicked last.
-    void colourPicked(std::uint32_t colour) { dpi_.colourPicked(colour); }
+    void showLightingMode(int mode) { lighting_.showMode(mode); }
     // An import or reset replaced the profiles: the next refresh takes the factory DPI texts.
     void setProfileResetPending() { dpi_.setProfileResetPending(); }
     // The macro library changed (a download, a refresh): the button texts again.
@@ -56,6 +59,7 @@ public:
     [[nodiscard]] ButtonPage& buttons() { return buttons_; }
     [[nodiscard]] DpiPage& dpi() { return dpi_; }
     [[nodiscard]] ProfilePage& profile() { return profile_; }
+    [[nodiscard]] LightingPage& lighting() { return lighting_; }
     [[nodiscard]] PageContext& context() { return ctx_; }
 
 private:
@@ -63,6 +67,7 @@ private:
     ButtonPage buttons_;
     DpiPage dpi_;
     ProfilePage profile_;
+    LightingPage lighting_;
     int previousChip_ = -1; // sensor chip of the previous load; -1 before the first
 };
 

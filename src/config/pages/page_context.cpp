@@ -12,6 +12,15 @@ void PageContext::requestApply(int group) const {
     host.postToMainWindow(device::msg::WM_ApplyRequest, group, profile());
 }
 
+void PageContext::pickColour(const ColourTarget& target, std::uint32_t colour) {
+    if (auto* temp = find(QStringLiteral("btn_Mouse_Temp"))) {
+        temp->SetFocus();
+    }
+    colourTarget_ = target;
+    host.openColourPicker(colour & 0xFFFFFFU);
+    colourTarget_ = {};
+}
+
 std::optional<int> familyIndex(QStringView name, QLatin1StringView prefix, int count) {
     if (!name.startsWith(prefix) || name.size() == prefix.size() ||
         name.size() > prefix.size() + 3) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <QString>
 
@@ -62,6 +63,20 @@ public:
     virtual void setKeyCapture(bool on) = 0;
     // Shows the language's text of `key` (section Mouse) in the non-modal information box.
     virtual void showMouseText(const QString& key) = 0;
+    // Runs the colour picker modally with `colour` (0xRRGGBB) as its start colour and returns
+    // once it closed. A confirmed colour reaches the pages as "popcolor_ok" before that.
+    virtual void openColourPicker(std::uint32_t colour) = 0;
+};
+
+// What the colour picker was opened for: a DPI level or a colour slot of a lighting mode, in
+// the profile shown when it opened.
+struct ColourTarget {
+    enum class Kind { None, DpiLevel, LightingSlot };
+    Kind kind = Kind::None;
+    int profile = 0;
+    int mode = 0;  // the lighting mode of a slot
+    int index = 0; // the level (0..7) or the slot (0..6)
+    friend bool operator==(const ColourTarget&, const ColourTarget&) = default;
 };
 
 struct PageContext {
@@ -88,6 +103,14 @@ struct PageContext {
     // the apply thread does not own the document.
     [[nodiscard]] bool editable() const { return hasDevice() && !flags.applyBusy.load(); }
 
+    // Opens the colour picker for `target` with `colour` (0xRRGGBB): the focus moves to the
+    // hidden button "btn_Mouse_Temp", and the picker runs modally. Its answer goes to the
+    // target alone, once (takeColourTarget); a picker closed without one leaves no target.
+    void pickColour(const ColourTarget& target, std::uint32_t colour);
+    // The target of the open picker, which no longer has one afterwards.
+    ColourTarget takeColourTarget() { return std::exchange(colourTarget_, ColourTarget{}); }
+    [[nodiscard]] const ColourTarget& colourTarget() const { return colourTarget_; }
+
     // Asks the main window for a partial apply of `group` for the shown profile, unless the
     // page is loading, an apply runs or a profile switch waits to be written.
     void requestApply(int group) const;
@@ -96,6 +119,9 @@ struct PageContext {
     template <class T = toolkit::ControlUI> [[nodiscard]] T* find(const QString& name) const {
         return toolkit::ControlCast<T>(pm.FindControl(name));
     }
+
+private:
+    ColourTarget colourTarget_;
 };
 
 } // namespace glide::config::pages

@@ -22,8 +22,7 @@ constexpr QLatin1StringView kRateOption{"btn_MouseAdv_UsbRate"}; // + 1..7
 constexpr QLatin1StringView kRateContainer{"MouseAdv_UsbRate"};
 constexpr QLatin1StringView kApplyProgress{"apply_progress"};
 constexpr QLatin1StringView kLightingTab{"opt_ledset"};
-constexpr QLatin1StringView kMainTab{"tab_main"};
-constexpr QLatin1StringView kMouseNavigation{"btn_Null"};
+constexpr QLatin1StringView kPerformanceTab{"opt_MousePage_Perf"};
 
 QString rateOption(int index) {
     return kRateOption + QString::number(index + 1);
@@ -157,11 +156,9 @@ void ProfilePage::layoutForModel(bool wired) {
         return;
     }
     if (!lighting && tab->IsSelected()) {
-        if (auto* main = ctx_.find<toolkit::TabLayoutUI>(kMainTab)) {
-            main->SelectItem(0);
-        }
-        if (auto* mouse = ctx_.find<toolkit::OptionUI>(kMouseNavigation)) {
-            mouse->Selected(true);
+        // The page frame follows the selected tab (its "selectchanged").
+        if (auto* performance = ctx_.find<toolkit::OptionUI>(kPerformanceTab)) {
+            performance->Selected(true);
         }
     }
     tab->SetVisible(lighting);

@@ -50,8 +50,9 @@ public:
     bool switchTo(int profile);
 
     // The layout for the shown model: `wired` says whether the device is on the cable
-    // ("R210" offers its fast rates only off the cable). Hides the lighting tab on models
-    // without lighting.
+    // ("R210" offers its fast rates only off the cable). Hides the lighting tab "opt_ledset"
+    // on models without lighting; the pages then go to the performance tab when the lighting
+    // one was selected.
     void layoutForModel(bool wired);
     // Whether the main window shows the rate choice at all. Hidden: only the first option,
     // selected.

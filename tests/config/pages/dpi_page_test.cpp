@@ -229,12 +229,13 @@ TEST(DpiPage, SelectingALevelAndEnablingOneWriteGroup6) {
 TEST(DpiPage, AConfirmedColourWritesGroup7) {
     PagesRig rig;
     rig.load();
+    const std::uint32_t before = rig.shown().dpiLevels[1].colour;
+    bool taken = false;
+    rig.pickerAnswer = [&](std::uint32_t) { taken = rig.answerPicker(0xFF123456U); };
     rig.click("btn_MouseAdv_Color1");
-    EXPECT_EQ(rig.pages->dpi().colourButton(), "btn_MouseAdv_Color1");
-    toolkit::TNotifyUI confirmed;
-    confirmed.type = QStringLiteral("popcolor_ok");
-    confirmed.lParam = static_cast<toolkit::LParam>(0xFF123456U);
-    EXPECT_TRUE(rig.pages->Notify(confirmed));
+    EXPECT_EQ(rig.pickerOpenings, std::vector<std::uint32_t>{before & 0xFFFFFFU});
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(rig.answerPicker(0x00FF00)) << "after the picker closed an answer goes nowhere";
     rig.settle();
 
     EXPECT_EQ(rig.shown().dpiLevels[1].colour, 0xFF123456U);
@@ -257,7 +258,8 @@ TEST(DpiPage, ChangesWhileAnApplyRunsAreRefused) {
     edit->GetLineEdit()->clear();
     toolkit::testing::typeText(*rig.window, "800");
     toolkit::testing::key(*rig.window, Qt::Key_Return);
-    rig.pages->colourPicked(0x00FF00);
+    rig.pickerAnswer = [&](std::uint32_t) { rig.answerPicker(0x00FF00); };
+    rig.click("btn_MouseAdv_Color0");
     pump();
     rig.flags.applyBusy = false;
 

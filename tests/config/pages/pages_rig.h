@@ -18,6 +18,7 @@
 #include "toolkit_test_support.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -34,19 +35,23 @@ using toolkit::testing::pump;
 
 // The pages' skin pieces in a window of their own, with the main window's progress bar.
 inline constexpr const char* kPagesWindow = R"(<?xml version="1.0" encoding="utf-8"?>
-<Window size="760,520">
+<Window size="1360,640">
   <Font id="0" name="DejaVu Sans" size="13" default="true"/>
-  <VerticalLayout bkcolor="#FFF2F4F8" inset="24,20,24,20" childpadding="14">
-    <Include source="MouseDock/profile_bar.xml"/>
-    <Include source="MouseDock/page_dpi.xml"/>
-    <Include source="MouseDock/page_rate.xml"/>
-    <Progress name="apply_progress" height="4" visible="false"/>
-    <HorizontalLayout height="30">
-      <Option name="btn_Null" group="navigation_bar" selected="true" width="80"/>
-      <Option name="opt_ledset" group="navigation_bar" width="80"/>
-      <TabLayout name="tab_main"><Control/><Control/></TabLayout>
-    </HorizontalLayout>
-  </VerticalLayout>
+  <HorizontalLayout bkcolor="#FFF2F4F8" inset="24,20,24,20" childpadding="24">
+    <VerticalLayout width="660" childpadding="14">
+      <Include source="MouseDock/profile_bar.xml"/>
+      <Include source="MouseDock/page_dpi.xml"/>
+      <Include source="MouseDock/page_rate.xml"/>
+      <Progress name="apply_progress" height="4" visible="false"/>
+      <HorizontalLayout height="30">
+        <Option name="btn_Null" group="navigation_bar" selected="true" width="80"/>
+        <Option name="opt_MousePage_Perf" group="navigation_bar" width="80"/>
+        <Option name="opt_ledset" group="navigation_bar" width="80"/>
+        <Button name="btn_Mouse_Temp" width="1" height="1"/>
+      </HorizontalLayout>
+    </VerticalLayout>
+    <Include source="mouse_light.xml"/>
+  </HorizontalLayout>
 </Window>
 )";
 
@@ -137,6 +142,23 @@ public:
     }
     void setKeyCapture(bool on) override { keyCapture = on; }
     void showMouseText(const QString& key) override { shownTexts.push_back(key); }
+    // The picker "runs" as long as `pickerAnswer` does: it may answer with a "popcolor_ok"
+    // through answerPicker, as the real one does from inside its modal loop.
+    void openColourPicker(std::uint32_t colour) override {
+        pickerOpenings.push_back(colour);
+        if (pickerAnswer) {
+            pickerAnswer(colour);
+        }
+    }
+    // What the main window raises when the picker confirms `colour`; returns whether a page
+    // took it.
+    bool answerPicker(std::uint32_t colour) {
+        toolkit::TNotifyUI confirmed;
+        confirmed.type = QStringLiteral("popcolor_ok");
+        confirmed.wParam = 1;
+        confirmed.lParam = static_cast<toolkit::LParam>(colour);
+        return pages->Notify(confirmed);
+    }
 
     // The apply requests the pages posted.
     [[nodiscard]] std::vector<Posted> requests() const {
@@ -210,6 +232,9 @@ public:
     std::vector<util::ProgramCall> started;
     bool keyCapture = false;
     std::vector<QString> shownTexts;
+    std::vector<std::uint32_t> pickerOpenings;       // start colours, one per opening
+    std::function<void(std::uint32_t)> pickerAnswer; // what the open picker does
+
 
 private:
     // What the main window does with the messages the pages and the mouse send it.

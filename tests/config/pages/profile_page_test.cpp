@@ -268,12 +268,12 @@ TEST(RatePage, ModelsWithoutLightingHideTheLightingTab) {
         SCOPED_TRACE(model);
         PagesRig rig({.model = model});
         rig.find<OptionUI>("opt_ledset")->Selected(true);
-        rig.find<toolkit::TabLayoutUI>("tab_main")->SelectItem(1);
         rig.load();
         const bool lighting = std::string_view(model) == "GM-1";
         EXPECT_EQ(rig.find("opt_ledset")->IsVisible(), lighting);
-        EXPECT_EQ(rig.find<OptionUI>("btn_Null")->IsSelected(), !lighting);
-        EXPECT_EQ(rig.find<toolkit::TabLayoutUI>("tab_main")->GetCurSel(), lighting ? 1 : 0);
+        EXPECT_EQ(rig.find<OptionUI>("opt_ledset")->IsSelected(), lighting);
+        EXPECT_EQ(rig.find<OptionUI>("opt_MousePage_Perf")->IsSelected(), !lighting)
+            << "an open lighting page falls back to the performance page";
     }
 }
 
