@@ -113,10 +113,11 @@ public:
         pages.reset();
     }
 
-    // The shown device onto the pages (after the test changed the documents).
+    // The shown device onto the pages (after the test changed the documents), laid out.
     void load() {
         pages->loadDevice({folder, options_.model, "Mouse", options_.connection, &feature, &config},
                           options_.connection == Connection::Cable);
+        pump();
     }
     // Lets the window take what was posted and waits for the apply thread it started.
     void settle() {
