@@ -46,26 +46,47 @@ Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
       settings_(resRoot() / "Set.ini"), link_(*env_.pacer, env_.ble.get()),
       catalogue_(catalogue::DeviceCatalogue::load(resRoot())),
       macros_(macros::macroLibraryFiles(env_.programFolder).library),
-      keys_(platform::XkbKeyboardLayout::desktop()),
+      keys_(),
       urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     if (catalogue_.entries.empty()) {
         util::debugLog("the device catalogue cannot be read: %s\n", catalogue_.error.c_str());
     }
     devices_ = std::make_unique<catalogue::FindDev>(*env_.backend, catalogue_,
                                                     catalogue::LoadBleNames(resRoot()), &link_);
-    const macros::LoadOutcome loaded = macros_.Load();
-    if (!loaded.loaded() && loaded.status != macros::LoadStatus::Missing) {
-        util::debugLog("%s\n", loaded.error.c_str());
-    }
-    keys_.loadKeySequenceLists(env_.programFolder);
+    librariesLoader_ = std::thread([this] { loadLibraries(); });
     monitor_ = std::make_unique<device::DeviceMonitor>(sink_, shown_, link_, wirelessLink_);
     sequence_ = std::make_unique<config::ApplySequence>(link_, flags_, observer_, settings_,
                                                         macros_, keys_);
     // From here on only the link worker talks to the mouse; the UI thread never waits for it.
     sequence_->worker().takeLink();
+    // Every apply reads the macro library and the key-sequence lists.
+    sequence_->setBeforeEachRun([this] { waitForLibraries(); });
+}
+
+void Application::loadLibraries() {
+    keys_.setLayout(platform::XkbKeyboardLayout::desktop());
+    std::string error;
+    if (!keys_.loadKeySequenceLists(env_.programFolder, &error)) {
+        util::debugLog("%s\n", error.c_str());
+    }
+    const macros::LoadOutcome loaded = macros_.Load();
+    if (!loaded.loaded() && loaded.status != macros::LoadStatus::Missing) {
+        util::debugLog("%s\n", loaded.error.c_str());
+    }
+    {
+        std::lock_guard lock(librariesMutex_);
+        librariesReady_ = true;
+    }
+    librariesLoaded_.notify_all();
+}
+
+void Application::waitForLibraries() {
+    std::unique_lock lock(librariesMutex_);
+    librariesLoaded_.wait(lock, [this] { return librariesReady_; });
 }
 
 Application::~Application() {
+    librariesLoader_.join();
     // The device threads end once their device counts as gone; the window goes first so that
     // no thread waits for it any more.
     for (std::size_t i = 0; i < devices_->size(); ++i) {

@@ -27,11 +27,14 @@
 #include "util/program_path.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <QString>
 #include <QUrl>
@@ -98,8 +101,18 @@ public:
     [[nodiscard]] device::DeviceMonitor& monitor() { return *monitor_; }
     [[nodiscard]] config::ApplyFlags& flags() { return flags_; }
     [[nodiscard]] config::ApplySequence& applySequence() { return *sequence_; }
-    [[nodiscard]] macros::MacroLibrary& macros() { return macros_; }
-    [[nodiscard]] keys::KeyCatalogue& keys() { return keys_; }
+    // The macro library and the key catalogue (key-sequence lists, keyboard layout) load on a
+    // thread of their own while the window starts; the first use before they are in waits.
+    [[nodiscard]] macros::MacroLibrary& macros() {
+        waitForLibraries();
+        return macros_;
+    }
+    [[nodiscard]] keys::KeyCatalogue& keys() {
+        waitForLibraries();
+        return keys_;
+    }
+    // Waits until the macro library and the key catalogue are loaded. Any thread.
+    void waitForLibraries();
     [[nodiscard]] ShownState& shown() { return shown_; }
     [[nodiscard]] WindowSink& sink() { return sink_; }
     // The process-wide wireless-link flag: 1 while the wired device is present or the dongle
@@ -127,6 +140,8 @@ public:
     void releaseAbsentDevices();
 
 private:
+    void loadLibraries();
+
     toolkit::Toolkit& toolkit_;
     AppEnvironment env_;
     settings::AppSettings settings_;
@@ -140,6 +155,10 @@ private:
     config::ApplyFlags flags_;
     macros::MacroLibrary macros_;
     keys::KeyCatalogue keys_;
+    std::mutex librariesMutex_;
+    std::condition_variable librariesLoaded_;
+    bool librariesReady_ = false;
+    std::thread librariesLoader_;
     std::map<std::string, std::unique_ptr<DeviceDocuments>> documents_; // by DevFolder
     std::unique_ptr<device::DeviceMonitor> monitor_;
     std::unique_ptr<config::ApplySequence> sequence_;

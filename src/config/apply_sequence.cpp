@@ -48,6 +48,9 @@ void ApplySequence::queue(ApplyDevice device, bool full) {
     queued_.fetch_add(1);
     worker_.post([this, device = std::move(device), full](device::DeviceLink&) {
         try {
+            if (beforeEachRun_) {
+                beforeEachRun_();
+            }
             if (full) {
                 flags_.fullApply.store(true); // the run before has read its own request
             }

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -151,6 +152,9 @@ public:
     // The thread that owns the device link while the window runs: applies run there, and so
     // does every other exchange of the window with the mouse.
     [[nodiscard]] device::LinkWorker& worker() { return worker_; }
+    // Called on the worker before each queued apply (the window waits there for the macro
+    // library and the key-sequence lists it loads meanwhile). Before the first start().
+    void setBeforeEachRun(std::function<void()> hook) { beforeEachRun_ = std::move(hook); }
 
     // Runs the apply of the request in the flags on the calling thread, from setting
     // applyBusy to clearing it. Returns what it did (also kept as lastReport()).
@@ -191,6 +195,7 @@ private:
     SignatureDrawer drawer_;
     std::atomic<std::uint16_t> lightingValue_{0};
     ApplyReport lastReport_;
+    std::function<void()> beforeEachRun_;
     std::atomic<int> queued_{0}; // applies queued or running on the worker
     device::LinkWorker worker_;  // last: its thread ends before the rest goes
 };
