@@ -1,5 +1,6 @@
 // list, state, dpi, lighting, rate and watch: what the mouse reports.
 #include "catalogue/feature_profile.h"
+#include "catalogue/led_mode_table.h"
 #include "cli/commands.h"
 #include "device/device_monitor.h"
 #include "device/window_messages.h"
@@ -201,7 +202,115 @@ int runDpi(CliContext& c, CommandArgs args) {
     return kExitOk;
 }
 
+namespace {
+
+// A plain folder name: no separators, not "." or "..".
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string::npos;
+}
+
+// The flags of an entry in the groups of the page: the colour card, colour buttons 0..6,
+// their boxes 0..6, brightness, speed, symmetry, direction ("1 1000000 0000000 111 000 00
+// 00000").
+std::string flagText(const catalogue::LedModeEntry& e) {
+    std::string text;
+    int field = catalogue::kLedModeFirstFlag;
+    for (const int group : {1, 7, 7, 3, 3, 2, 5}) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        for (int i = 0; i < group; ++i, ++field) {
+            text += e.shows(field) ? '1' : '0';
+        }
+    }
+    return text;
+}
+
+// lighting --table [FOLDER]: the lighting-mode table of a model folder (the selected
+// device's model without FOLDER) as the lighting page reads it.
+int printModeTable(CliContext& c, CommandArgs args) {
+    if (args.size() > 1) {
+        printError("unexpected argument: " + args[1]);
+        return kExitUsage;
+    }
+    std::filesystem::path folder;
+    if (!args.empty()) {
+        if (!plainName(args[0])) {
+            printError("not a model folder name: " + args[0]);
+            return kExitUsage;
+        }
+        folder = c.resRoot() / "MouseDock" / args[0];
+        if (!std::filesystem::is_directory(folder)) {
+            printError("no model folder " + folder.string());
+            return kExitFailure;
+        }
+    } else {
+        catalogue::DeviceRecord* record = c.selectDevice();
+        if (record == nullptr) {
+            return kExitNoDevice;
+        }
+        folder = c.resRoot() / "MouseDock" / record->entry.devFolder;
+    }
+    const std::filesystem::path file = catalogue::featureFile(folder);
+    const catalogue::FeatureProfile feature = catalogue::FeatureProfile::load(folder, 0);
+    const catalogue::LedModeTable table = catalogue::readLedModeTable(folder);
+
+    json modes = json::array();
+    std::string text = "lighting modes of " + file.string() + " [LEDUI]\n" +
+                       "mode  code  listed  row shown  flags (colours, buttons 0-6, boxes 0-6, "
+                       "brightness, speed, symmetry, direction)  row, text id\n";
+    for (int mode = 0; mode < catalogue::kLedModeSlots; ++mode) {
+        const auto& entry = table.modes[static_cast<std::size_t>(mode)];
+        const int code = feature.ledModeMap[static_cast<std::size_t>(mode)];
+        if (!entry && code == 0) {
+            continue;
+        }
+        json m = {{"mode", mode}, {"key", catalogue::ledModeKey(mode)}, {"code", code},
+                  {"listed", feature.listsLedMode(mode)}, {"entry", entry.has_value()}};
+        char head[64];
+        std::snprintf(head, sizeof head, "%4d  %4d  %-6s  ", mode, code,
+                      feature.listsLedMode(mode) ? "yes" : "no");
+        text += head;
+        if (!entry) {
+            text += "(no entry)\n";
+        } else {
+            json flags = json::array();
+            for (int f = catalogue::kLedModeFirstFlag; f <= catalogue::kLedModeLastFlag; ++f) {
+                flags.push_back(entry->shows(f));
+            }
+            m.update({{"row", entry->row},
+                      {"textId", entry->textId},
+                      {"rowShown", entry->rowShown},
+                      {"hasFlags", entry->hasFlags},
+                      {"flags", flags}});
+            text += std::string(entry->rowShown ? "yes" : "no ") + "        " +
+                    (entry->hasFlags ? flagText(*entry) : std::string("(no flags)")) + "  " +
+                    entry->row + ", " + entry->textId + "\n";
+        }
+        modes.push_back(std::move(m));
+    }
+    json problems = json::array();
+    for (const catalogue::LedModeProblem& p : table.problems) {
+        problems.push_back({{"key", catalogue::ledModeKey(p.mode)}, {"problem", p.message}});
+    }
+    if (c.json()) {
+        printJson({{"file", file.string()}, {"modes", modes}, {"problems", problems}});
+    } else {
+        std::fputs(text.c_str(), stdout);
+    }
+    for (const catalogue::LedModeProblem& p : table.problems) {
+        printError(file.string() + ": [LEDUI] " + catalogue::ledModeKey(p.mode) + " " + p.message);
+    }
+    return table.problems.empty() ? kExitOk : kExitFailure;
+}
+
+} // namespace
+
 int runLighting(CliContext& c, CommandArgs args) {
+    if (!args.empty() && args.front() == "--table") {
+        return printModeTable(c, args.subspan(1));
+    }
     catalogue::DeviceRecord* record = nullptr;
     if (const auto end = openForQueries(c, args, record)) {
         return *end;

@@ -51,6 +51,43 @@ TEST_F(Glidectl, StateDpiLightingAndRateAnswer) {
     }
 }
 
+TEST_F(Glidectl, LightingTableShowsTheModelsModesAsThePageReadsThem) {
+    const auto r = run({"--json", "lighting", "--table", "MouseA"}, "hid");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto t = nlohmann::json::parse(r.out);
+    ASSERT_EQ(t["modes"].size(), 8u);
+    EXPECT_EQ(t["modes"][0]["code"], 129);
+    EXPECT_EQ(t["modes"][0]["row"], "list_MouseLed_Mode0");
+    EXPECT_EQ(t["modes"][3]["textId"], "LedModeWave");
+    EXPECT_EQ(t["modes"][3]["flags"].size(), 28u);
+    EXPECT_TRUE(t["modes"][7]["listed"]);
+    EXPECT_TRUE(t["problems"].empty());
+
+    const auto device = run({"lighting", "--table"});
+    ASSERT_EQ(device.exitCode, 0) << device.err;
+    EXPECT_NE(device.out.find("LedModeNeon"), std::string::npos) << "the selected device's model";
+    const auto plain = run({"lighting", "--table", "R210"}, "hid");
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("LedMode"), std::string::npos) << "R210 has no lighting modes";
+
+    // An entry that cannot be read names the file and the key.
+    data_.write("res/MouseDock/Broken/Config/DeviceFeature.ini",
+                "[LEDMAP]\nLED0_MAP=129\nLED4_MAP=133\n[LEDUI]\nMode0=row, Text, 1\n"
+                "Mode4=row, Text, 1, 1,1,0,0,0,0,0,x,0,0,0,0,0,0,0, 1,1,1, 0,0,0, 0,0, 0,0,0,0,0\n");
+    const auto broken = run({"lighting", "--table", "Broken"}, "hid");
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.err.find("Broken/Config/DeviceFeature.ini: [LEDUI] Mode0 has 3 fields"),
+              std::string::npos)
+        << broken.err;
+    EXPECT_NE(broken.err.find("[LEDUI] Mode4 field 10 is not a number: \"x\""), std::string::npos)
+        << broken.err;
+    EXPECT_NE(broken.out.find("(no flags)"), std::string::npos) << "the table is still shown";
+
+    EXPECT_EQ(run({"lighting", "--table", "NoSuchModel"}, "hid").exitCode, 1);
+    EXPECT_EQ(run({"lighting", "--table", "../res"}, "hid").exitCode, 2);
+    EXPECT_EQ(run({"lighting", "--table", "MouseA", "more"}, "hid").exitCode, 2);
+}
+
 TEST_F(Glidectl, ErrorsHaveTheirExitCodesAndOneLine) {
     struct Case {
         std::vector<std::string> args;
