@@ -4,6 +4,7 @@
 #include "toolkit/button.h"
 #include "toolkit/color_palette.h"
 #include "toolkit/edit.h"
+#include "toolkit/option.h"
 #include "util/log.h"
 
 #include <array>
@@ -111,6 +112,28 @@ void CPopColorWnd::showSelected(bool palette) {
         if (toolkit::ControlUI* button = pm.FindControl(member(kCustom, custom))) {
             button->SetBkColor(opaque(pick_.colours().custom[static_cast<std::size_t>(custom)]));
         }
+    }
+    // The chosen colour button is marked while the selected colour is its colour.
+    toolkit::OptionUI* chosen = nullptr;
+    for (int i = 0; i < kPickerColours; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        auto* def = toolkit::ControlCast<toolkit::OptionUI>(pm.FindControl(member(kDefault, i)));
+        auto* custom = toolkit::ControlCast<toolkit::OptionUI>(pm.FindControl(member(kCustom, i)));
+        if (def != nullptr) {
+            def->Selected(false, false);
+            if (i == pick_.defaultIndex() && opaque(pick_.colours().defaults[index]) == colour) {
+                chosen = def;
+            }
+        }
+        if (custom != nullptr) {
+            custom->Selected(false, false);
+            if (i == pick_.customIndex()) {
+                chosen = custom;
+            }
+        }
+    }
+    if (chosen != nullptr) {
+        chosen->Selected(true, false);
     }
 }
 
