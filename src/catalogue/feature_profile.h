@@ -38,8 +38,8 @@ struct FeatureProfile {
     std::vector<int> keyMap;      // keyCount device key indices (from 1), UI button n at [n - 1]
     std::vector<int> keyDefaults; // keyCount defaults, then the four of K16_DEF..K19_DEF
     std::array<int, kLedModeSlots> ledModeMap{}; // mode index -> device code, 0 = not offered
-    LedModeEntries ledModes; // section LEDUI: the lighting page's entry of each mode
-    std::bitset<256> ledModeMask;                // bit (code - 1) for every nonzero code
+    LedModeEntries ledModes;      // section LEDUI: the lighting page's entry of each mode
+    std::bitset<256> ledModeMask; // bit (code - 1) for every nonzero code
     int ledModeSwitch = 0;
     bool keySelLedVisible = true; // Config/KeySelLedVis (1 when missing): lighting on the panel
     int writeTimes = 4;           // repeat count of each write group over the dongle, at least 1

@@ -31,7 +31,8 @@ std::optional<bool> flagOf(std::string_view field) {
     long long number = 0;
     const char* end = field.data() + field.size();
     const auto [at, error] = std::from_chars(field.data(), end, number);
-    if (field.empty() || at != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
+    if (field.empty() || at != end ||
+        (error != std::errc() && error != std::errc::result_out_of_range)) {
         return std::nullopt;
     }
     return number != 0 || error == std::errc::result_out_of_range;
@@ -74,7 +75,8 @@ std::optional<LedModeEntry> parseLedModeEntry(std::string_view value, std::strin
     if (fields.size() > static_cast<std::size_t>(kShownField)) {
         entry.rowShown = flag(kShownField);
     } else {
-        report("has " + std::to_string(fields.size()) + " fields; field 2 says whether its row shows");
+        report("has " + std::to_string(fields.size()) +
+               " fields; field 2 says whether its row shows");
     }
     if (fields.size() < static_cast<std::size_t>(kLedModeFieldCount)) {
         report("has " + std::to_string(fields.size()) + " fields, " +

@@ -29,17 +29,17 @@ class IniDocument;
 
 namespace glide::catalogue {
 
-inline constexpr int kLedModeSlots = 14;       // lighting modes 0..13
+inline constexpr int kLedModeSlots = 14;      // lighting modes 0..13
 inline constexpr int kLedModeFirstFlag = 3;   // field of the first parameter flag
 inline constexpr int kLedModeLastFlag = 30;   // field of the last one
 inline constexpr int kLedModeFieldCount = 31; // fields an entry needs for its flags
 inline constexpr int kLedModeFlagCount = kLedModeLastFlag - kLedModeFirstFlag + 1;
 
 struct LedModeEntry {
-    std::string row;         // field 0 ("" names no row)
-    std::string textId;      // field 1
-    bool rowShown = false;   // field 2 non-zero
-    bool hasFlags = false;   // 31 fields or more: fields 3..30 decide the parameter controls
+    std::string row;       // field 0 ("" names no row)
+    std::string textId;    // field 1
+    bool rowShown = false; // field 2 non-zero
+    bool hasFlags = false; // 31 fields or more: fields 3..30 decide the parameter controls
     std::bitset<kLedModeFlagCount> flags; // bit f - 3: field f non-zero
 
     // Whether field `field` (3..30) is non-zero; false for other fields and without flags.

@@ -266,8 +266,11 @@ int printModeTable(CliContext& c, CommandArgs args) {
         if (!entry && code == 0) {
             continue;
         }
-        json m = {{"mode", mode}, {"key", catalogue::ledModeKey(mode)}, {"code", code},
-                  {"listed", feature.listsLedMode(mode)}, {"entry", entry.has_value()}};
+        json m = {{"mode", mode},
+                  {"key", catalogue::ledModeKey(mode)},
+                  {"code", code},
+                  {"listed", feature.listsLedMode(mode)},
+                  {"entry", entry.has_value()}};
         char head[64];
         std::snprintf(head, sizeof head, "%4d  %4d  %-6s  ", mode, code,
                       feature.listsLedMode(mode) ? "yes" : "no");

@@ -30,7 +30,8 @@ constexpr Command kCommands[] = {
      runMacros},
     {"apply", "[--full] [--group G [--item I]] [--profile P]",
      "write the configuration to the mouse as the pages do", runApply},
-    {"readback", "[--profile P]", "read lighting mode, DPI level and rate back into it", runReadback},
+    {"readback", "[--profile P]", "read lighting mode, DPI level and rate back into it",
+     runReadback},
 };
 
 void printUsage(std::FILE* out) {

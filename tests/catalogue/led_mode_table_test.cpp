@@ -40,8 +40,8 @@ TEST(LedModeTable, EntriesReadWithTheirFlags) {
 TEST(LedModeTable, WhatCannotBeReadIsReported) {
     struct Case {
         std::string value;
-        bool entry;     // there is an entry
-        bool hasFlags;  // its flags decide the controls
+        bool entry;    // there is an entry
+        bool hasFlags; // its flags decide the controls
         bool rowShown;
         const char* problem; // part of the message; "" for none
     };
@@ -78,8 +78,9 @@ TEST(LedModeTable, TheFeatureProfileListsModesWithAnEntryAndACode) {
     TempDir dir;
     dir.write("dev/Config/DeviceFeature.ini",
               "[LEDMAP]\nLED0_MAP=129\nLED1_MAP=0\nLED2_MAP=131\nLED5_MAP=134\n"
-              "[LEDUI]\nMode0=" + entryText({3}) + "\nMode1=" + entryText({18}) +
-                  "\nMode5=" + entryText({}) + "\nMode9=" + entryText({}) + "\nMode13=x, , 1\n");
+              "[LEDUI]\nMode0=" +
+                  entryText({3}) + "\nMode1=" + entryText({18}) + "\nMode5=" + entryText({}) +
+                  "\nMode9=" + entryText({}) + "\nMode13=x, , 1\n");
     const FeatureProfile p = FeatureProfile::load(dir / "dev", 0);
     const bool listed[kLedModeSlots] = {true,  false, false, false, false, true,  false,
                                         false, false, false, false, false, false, false};
@@ -108,9 +109,9 @@ TEST(LedModeTable, TheShippedModelsReadWithoutProblems) {
     for (const char* model : {"R210", "R260"}) {
         const LedModeTable t = readLedModeTable(dock / model);
         EXPECT_TRUE(t.problems.empty());
-        EXPECT_TRUE(std::none_of(t.modes.begin(), t.modes.end(),
-                                 [](const auto& e) { return e.has_value(); }))
-            << model;
+        EXPECT_TRUE(std::none_of(t.modes.begin(), t.modes.end(), [](const auto& e) {
+            return e.has_value();
+        })) << model;
     }
 }
 

@@ -71,9 +71,10 @@ TEST_F(Glidectl, LightingTableShowsTheModelsModesAsThePageReadsThem) {
     EXPECT_EQ(plain.out.find("LedMode"), std::string::npos) << "R210 has no lighting modes";
 
     // An entry that cannot be read names the file and the key.
-    data_.write("res/MouseDock/Broken/Config/DeviceFeature.ini",
-                "[LEDMAP]\nLED0_MAP=129\nLED4_MAP=133\n[LEDUI]\nMode0=row, Text, 1\n"
-                "Mode4=row, Text, 1, 1,1,0,0,0,0,0,x,0,0,0,0,0,0,0, 1,1,1, 0,0,0, 0,0, 0,0,0,0,0\n");
+    data_.write(
+        "res/MouseDock/Broken/Config/DeviceFeature.ini",
+        "[LEDMAP]\nLED0_MAP=129\nLED4_MAP=133\n[LEDUI]\nMode0=row, Text, 1\n"
+        "Mode4=row, Text, 1, 1,1,0,0,0,0,0,x,0,0,0,0,0,0,0, 1,1,1, 0,0,0, 0,0, 0,0,0,0,0\n");
     const auto broken = run({"lighting", "--table", "Broken"}, "hid");
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_NE(broken.err.find("Broken/Config/DeviceFeature.ini: [LEDUI] Mode0 has 3 fields"),

@@ -144,8 +144,7 @@ void ColourPick::typeHex(std::string_view text) {
     take(parseHexColour(text).value_or(selected_));
 }
 
-void ColourPick::typeChannels(std::string_view red, std::string_view green,
-                              std::string_view blue) {
+void ColourPick::typeChannels(std::string_view red, std::string_view green, std::string_view blue) {
     const std::uint32_t base = selected_;
     const auto value = [&](std::string_view text, int shift) {
         return static_cast<std::uint32_t>(

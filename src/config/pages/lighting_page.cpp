@@ -84,8 +84,8 @@ bool LightingPage::hasModes() const {
 }
 
 LightingModeSettings& LightingPage::edited() const {
-    return ctx_.device.config->lighting[static_cast<std::size_t>(ctx_.profile())]
-                                       [static_cast<std::size_t>(editedMode_)];
+    return ctx_.device.config
+        ->lighting[static_cast<std::size_t>(ctx_.profile())][static_cast<std::size_t>(editedMode_)];
 }
 
 void LightingPage::refresh() {
@@ -315,18 +315,17 @@ void LightingPage::onDirection(toolkit::TNotifyUI& msg, int /*index*/) {
 void LightingPage::colourPicked(const ColourTarget& target, std::uint32_t colour) {
     if (target.kind != ColourTarget::Kind::LightingSlot || !ctx_.hasDevice() ||
         target.profile < 0 || target.profile >= kProfileCount || target.mode < 0 ||
-        target.mode >= kLightingModeCount || target.index < 0 ||
-        target.index >= kColourSlotCount) {
+        target.mode >= kLightingModeCount || target.index < 0 || target.index >= kColourSlotCount) {
         return;
     }
     if (!ctx_.editable()) {
         show();
         return;
     }
-    ctx_.device.config->lighting[static_cast<std::size_t>(target.profile)]
-                                [static_cast<std::size_t>(target.mode)]
-                                    .colours[static_cast<std::size_t>(target.index)]
-                                    .colour = colour;
+    ctx_.device.config
+        ->lighting[static_cast<std::size_t>(target.profile)][static_cast<std::size_t>(target.mode)]
+        .colours[static_cast<std::size_t>(target.index)]
+        .colour = colour;
     if (target.profile == ctx_.profile() && target.mode == editedMode_) {
         if (auto* button = ctx_.find<toolkit::ButtonUI>(member(kSlotButton, target.index))) {
             button->SetBkColor(opaque(colour));

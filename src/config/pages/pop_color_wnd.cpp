@@ -104,7 +104,8 @@ void CPopColorWnd::showSelected(bool palette) {
         }
     }
     if (palette) {
-        if (auto* pallet = toolkit::ControlCast<toolkit::ColorPaletteUI>(pm.FindControl(kPalette))) {
+        if (auto* pallet =
+                toolkit::ControlCast<toolkit::ColorPaletteUI>(pm.FindControl(kPalette))) {
             pallet->SetSelectColor(colour);
         }
     }

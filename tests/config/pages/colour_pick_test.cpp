@@ -15,10 +15,10 @@ TEST(ColourPick, TypedHexColours) {
         std::optional<std::uint32_t> colour; // nullopt: the selected colour stays
     };
     const Case cases[] = {
-        {"ff0000", 0xFF0000},  {"FF0000", 0xFF0000}, {" 00ff7f ", 0x00FF7F}, {"abc", 0x000ABC},
-        {"0", 0x000000},       {"", std::nullopt},   {"   ", std::nullopt},   {"1234567", std::nullopt},
-        {"ffffffff", std::nullopt}, {"ff00zz", std::nullopt}, {"#ff0000", std::nullopt},
-        {"-1", std::nullopt},
+        {"ff0000", 0xFF0000},     {"FF0000", 0xFF0000},      {" 00ff7f ", 0x00FF7F},
+        {"abc", 0x000ABC},        {"0", 0x000000},           {"", std::nullopt},
+        {"   ", std::nullopt},    {"1234567", std::nullopt}, {"ffffffff", std::nullopt},
+        {"ff00zz", std::nullopt}, {"#ff0000", std::nullopt}, {"-1", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -41,8 +41,11 @@ TEST(ColourPick, TypedChannels) {
     };
     // The selected colour before typing is 0x102030.
     const Case cases[] = {
-        {"300", "0", "0", 0xFF0000},    {"255", "128", "1", 0xFF8001}, {"-5", "32", "48", 0x002030},
-        {"x", "", "7", 0x102007},       {"12ab", "99999999999999999999", "-99999999999999999999", 0x10FF00},
+        {"300", "0", "0", 0xFF0000},
+        {"255", "128", "1", 0xFF8001},
+        {"-5", "32", "48", 0x002030},
+        {"x", "", "7", 0x102007},
+        {"12ab", "99999999999999999999", "-99999999999999999999", 0x10FF00},
         {" 1 ", "2", "3", 0x010203},
     };
     for (const Case& c : cases) {
@@ -118,8 +121,7 @@ TEST(ColourPick, TheColourFile) {
 }
 
 TEST(ColourPick, TheShippedColoursAreOpaque) {
-    const PickerColours c =
-        loadPickerColours(pickerColourFile(glide::testing::sourceResDir()));
+    const PickerColours c = loadPickerColours(pickerColourFile(glide::testing::sourceResDir()));
     for (int i = 0; i < kPickerColours; ++i) {
         EXPECT_EQ(c.defaults[static_cast<std::size_t>(i)] >> 24, 0xFFU) << i;
         EXPECT_EQ(c.custom[static_cast<std::size_t>(i)] >> 24, 0xFFU) << i;

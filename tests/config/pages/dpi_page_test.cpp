@@ -231,7 +231,9 @@ TEST(DpiPage, AConfirmedColourWritesGroup7) {
     rig.load();
     const std::uint32_t before = rig.shown().dpiLevels[1].colour;
     bool taken = false;
-    rig.pickerAnswer = [&](std::uint32_t) { taken = rig.answerPicker(0xFF123456U); };
+    rig.pickerAnswer = [&](std::uint32_t) {
+        taken = rig.answerPicker(0xFF123456U);
+    };
     rig.click("btn_MouseAdv_Color1");
     EXPECT_EQ(rig.pickerOpenings, std::vector<std::uint32_t>{before & 0xFFFFFFU});
     EXPECT_TRUE(taken);
@@ -258,7 +260,9 @@ TEST(DpiPage, ChangesWhileAnApplyRunsAreRefused) {
     edit->GetLineEdit()->clear();
     toolkit::testing::typeText(*rig.window, "800");
     toolkit::testing::key(*rig.window, Qt::Key_Return);
-    rig.pickerAnswer = [&](std::uint32_t) { rig.answerPicker(0x00FF00); };
+    rig.pickerAnswer = [&](std::uint32_t) {
+        rig.answerPicker(0x00FF00);
+    };
     rig.click("btn_MouseAdv_Color0");
     pump();
     rig.flags.applyBusy = false;

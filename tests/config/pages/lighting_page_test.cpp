@@ -34,8 +34,8 @@ std::vector<int> modeBlock(const PagesRig& rig, int profile, int code) {
 void slideToEnd(PagesRig& rig, const char* name, bool right) {
     auto* slider = rig.find<SliderUI>(name);
     ASSERT_NE(slider, nullptr);
-    const QPoint at =
-        toolkit::testing::windowPoint(*slider, QPoint(right ? slider->width() - 2 : 1, slider->height() / 2));
+    const QPoint at = toolkit::testing::windowPoint(
+        *slider, QPoint(right ? slider->width() - 2 : 1, slider->height() / 2));
     toolkit::testing::click(*rig.window, at);
 }
 
@@ -194,11 +194,14 @@ TEST(LightingPage, APickedSlotColourReachesTheBlockInDeviceOrder) {
 
     // Slot 2's picker confirms.
     const std::uint32_t start = rig.config.lighting[0][1].colours[2].colour;
-    rig.pickerAnswer = [&](std::uint32_t) { EXPECT_TRUE(rig.answerPicker(0x123456)); };
+    rig.pickerAnswer = [&](std::uint32_t) {
+        EXPECT_TRUE(rig.answerPicker(0x123456));
+    };
     rig.click("btn_MouseLed_ColVal2");
     rig.settle();
     ASSERT_EQ(rig.pickerOpenings.size(), 2U);
-    EXPECT_EQ(rig.pickerOpenings[1], start & 0xFFFFFFU) << "the picker starts from the slot's colour";
+    EXPECT_EQ(rig.pickerOpenings[1], start & 0xFFFFFFU)
+        << "the picker starts from the slot's colour";
     EXPECT_EQ(rig.config.lighting[0][1].colours[2].colour, 0x123456U);
     EXPECT_EQ(rig.find<toolkit::ButtonUI>("btn_MouseLed_ColVal2")->GetBkColor(), 0xFF123456U);
     EXPECT_EQ(rig.shown(), dpiBefore) << "the cancelled DPI pick takes nothing";
@@ -215,7 +218,9 @@ TEST(LightingPage, ChangesWhileAnApplyRunsAreRefused) {
     rig.flags.applyBusy = true;
     rig.find<ComboUI>("btn_MouseLed_LedMode")->SelectItem(4, false, true);
     slideToEnd(rig, "slider_MouseLed_BrightVal", true);
-    rig.pickerAnswer = [&](std::uint32_t) { rig.answerPicker(0x00FF00); };
+    rig.pickerAnswer = [&](std::uint32_t) {
+        rig.answerPicker(0x00FF00);
+    };
     rig.click("btn_MouseLed_ColVal0");
     rig.find<ComboUI>("btn_MouseLed_LedMode")->SelectItem(1, false, true);
     pump();
@@ -223,8 +228,7 @@ TEST(LightingPage, ChangesWhileAnApplyRunsAreRefused) {
 
     EXPECT_EQ(rig.config.lighting, before);
     EXPECT_EQ(rig.find<ComboUI>("btn_MouseLed_LedMode")->GetCurSel(), 0) << "the list snaps back";
-    EXPECT_EQ(rig.find<SliderUI>("slider_MouseLed_BrightVal")->GetValue(),
-              before[0][0].brightness);
+    EXPECT_EQ(rig.find<SliderUI>("slider_MouseLed_BrightVal")->GetValue(), before[0][0].brightness);
     EXPECT_TRUE(rig.requests().empty());
 }
 
@@ -253,7 +257,7 @@ TEST(LightingPage, AFilesValuesAreKeptWithinThePage) {
 
 TEST(LightingPage, AnEntryWithoutACodeIsNotListed) {
     PagesRig rig;
-    rig.feature.ledModeMap[2] = 0; // LED2_MAP 0 would send mode 0
+    rig.feature.ledModeMap[2] = 0;                     // LED2_MAP 0 would send mode 0
     rig.feature.ledModes[9] = rig.feature.ledModes[0]; // an entry without a code either
     rig.load();
     auto* list = rig.find<ComboUI>("btn_MouseLed_LedMode");

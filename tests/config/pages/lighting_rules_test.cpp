@@ -22,8 +22,8 @@ TEST(LightingRules, TheShownModeIsAListedOne) {
     f.ledModes[0] = entryShowing({}); // an entry without a code: never sent as mode 0
     f.ledModes[2] = entryShowing({});
     f.ledModes[4] = entryShowing({});
-    const std::pair<int, int> cases[] = {{2, 2}, {4, 4}, {0, 2}, {1, 2}, {3, 2},
-                                         {-1, 2}, {14, 2}, {99, 2}};
+    const std::pair<int, int> cases[] = {{2, 2}, {4, 4},  {0, 2},  {1, 2},
+                                         {3, 2}, {-1, 2}, {14, 2}, {99, 2}};
     for (const auto& [selected, shown] : cases) {
         EXPECT_EQ(shownLightingMode(f, selected), shown) << "curselmode " << selected;
     }

@@ -30,8 +30,8 @@ using toolkit::ComboUI;
 using toolkit::OptionUI;
 
 nlohmann::json profileState(AppRig& rig, int profile = 0) {
-    return nlohmann::json::parse(rig.mouse().stateJson())["profiles"][static_cast<std::size_t>(
-        profile)];
+    return nlohmann::json::parse(
+        rig.mouse().stateJson())["profiles"][static_cast<std::size_t>(profile)];
 }
 
 // The skin the window is built from (before the rig starts).
@@ -56,8 +56,8 @@ bool pickWith(AppRig& rig, const char* opener, const std::function<void(CPopColo
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* picker = dynamic_cast<CPopColorWnd*>(
-            rig.toolkit().FindWindow("PopColorWnd", "PopColorWnd"));
+        auto* picker =
+            dynamic_cast<CPopColorWnd*>(rig.toolkit().FindWindow("PopColorWnd", "PopColorWnd"));
         if (picker == nullptr || !picker->IsWindowVisible()) {
             return;
         }
@@ -144,7 +144,8 @@ TEST(MainWindowLighting, ADpiLevelColourPickedInThePickerReachesTheMouse) {
     toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Perf"));
     rig.settle();
     // A cancelled pick first: nothing changes, and no later answer finds its way to the level.
-    pickWith(rig, "btn_MouseAdv_Color2", [](CPopColorWnd& picker) { clickIn(picker, "popcancel"); });
+    pickWith(rig, "btn_MouseAdv_Color2",
+             [](CPopColorWnd& picker) { clickIn(picker, "popcancel"); });
     const auto before = profileState(rig)["dpiColours"];
     EXPECT_TRUE(pickWith(rig, "btn_MouseAdv_Color1", [](CPopColorWnd& picker) {
         typeInto(picker, "colorHex", "ff0000");
@@ -222,7 +223,8 @@ TEST(MainWindowLighting, ScreenshotsOfThePageAndThePicker) {
         pickWith(rig, "btn_MouseLed_ColVal2", [&](CPopColorWnd& picker) {
             clickIn(picker, "cust_color1");
             toolkit::testing::pump();
-            EXPECT_TRUE(picker.GetWidget()->grab().save(QString::fromUtf8(dir) + "/colour" + suffix));
+            EXPECT_TRUE(
+                picker.GetWidget()->grab().save(QString::fromUtf8(dir) + "/colour" + suffix));
             clickIn(picker, "popcancel");
         });
     }

@@ -236,7 +236,6 @@ public:
     std::vector<std::uint32_t> pickerOpenings;       // start colours, one per opening
     std::function<void(std::uint32_t)> pickerAnswer; // what the open picker does
 
-
 private:
     // What the main window does with the messages the pages and the mouse send it.
     toolkit::LResult onMessage(const toolkit::WindowMessage& m, bool& handled) {
