@@ -148,10 +148,11 @@ void CZPHMainWnd::showBleFailure() {
         delete box;
         return;
     }
-    openMessageBox(box);
-    box->SetTitle(mouseText("Tip"));
-    box->SetText(language_.mouse.text(QStringLiteral("BleConnectFailed"),
-                                      QString::fromUtf8(kBleFailedText)));
+    openMessageBox(box, [this, box] {
+        box->SetTitle(mouseText("Tip"));
+        box->SetText(language_.mouse.text(QStringLiteral("BleConnectFailed"),
+                                          QString::fromUtf8(kBleFailedText)));
+    });
     box->CenterWindow();
     // Not modal: like the no-device box it is the window's one box, replaced by a newer one
     // and closed when the mouse is back.

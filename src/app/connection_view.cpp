@@ -319,25 +319,43 @@ void CZPHMainWnd::showNoDeviceBox() {
         delete box;
         return;
     }
-    openMessageBox(box);
-    box->SetTitle(mouseText("Tip"));
-    if (wirelessHint) {
-        QStringList lines;
-        for (const char* key : {"WireLessUnconnectTip", "WireLessUnconnectTip1",
-                                "WireLessUnconnectTip2", "WireLessUnconnectTip3"}) {
-            lines << mouseText(key);
+    // Its texts come from the language in use, now and after a language change.
+    openMessageBox(box, [this, box, wirelessHint] {
+        box->SetTitle(mouseText("Tip"));
+        if (wirelessHint) {
+            box->SetText(joinedText({"WireLessUnconnectTip", "WireLessUnconnectTip1",
+                                     "WireLessUnconnectTip2", "WireLessUnconnectTip3"}));
+        } else {
+            box->SetText(mouseText("NoDevice"));
         }
-        box->SetText(lines.join(u'\n'));
-    } else {
-        box->SetText(mouseText("NoDevice"));
-    }
-    box->SetButtonTexts(mouseText("MessageOK"), mouseText("MessageCancel"));
-    box->ShowWindow(true);
+        box->SetButtonTexts(mouseText("MessageOK"), mouseText("MessageCancel"));
+    });
+    // Placed before it shows, so that it never appears elsewhere first.
     if (conn_.rememberedRect) {
         QRect r = box->GetWindowRect();
         r.moveCenter(conn_.rememberedRect->center());
         box->MoveWindow(r);
+    } else {
+        box->CenterWindow();
     }
+    box->ShowWindow(true);
+}
+
+QString CZPHMainWnd::joinedText(std::initializer_list<const char*> keys) const {
+    // One paragraph that the box wraps to its width: a blank between two texts, none after
+    // one that ends in a wide character (Chinese punctuation carries its own space).
+    QString text;
+    for (const char* key : keys) {
+        const QString part = mouseText(key);
+        if (part.isEmpty()) {
+            continue;
+        }
+        if (!text.isEmpty() && text.back().unicode() < 0x2E80) {
+            text += u' ';
+        }
+        text += part;
+    }
+    return text;
 }
 
 void CZPHMainWnd::setConnectionIcon() {
@@ -376,7 +394,7 @@ void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
     if (r == nullptr || !r->isMouse()) {
         return;
     }
-    mousePageOpen_ = true;
+    setMousePageOpen(true);
     if (reason == u"ClickDevice") {
         if (!conn_.firstOpening && conn_.openFolder == r->entry.devFolder) {
             refreshPages();

@@ -78,6 +78,17 @@ ui::TextScope CZPHMainWnd::textScope() const {
     return mousePageOpen_ ? ui::TextScope::MousePage : ui::TextScope::Other;
 }
 
+void CZPHMainWnd::setMousePageOpen(bool open) {
+    const ui::TextScope before = textScope();
+    mousePageOpen_ = open;
+    if (textScope() == before) {
+        return;
+    }
+    // The mark chooses the table of the mouse pages' texts: their controls take them now.
+    app_.toolkit().GetResourceManager().SetTextQueryInterface(this);
+    app_.toolkit().GetResourceManager().ReloadText();
+}
+
 bool CZPHMainWnd::macroPageShown() const {
     const auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"));
     return tab != nullptr && tab->GetCurSel() == 1;
@@ -85,7 +96,7 @@ bool CZPHMainWnd::macroPageShown() const {
 
 void CZPHMainWnd::Notify(TNotifyUI& msg) {
     const QString sender = msg.senderName();
-    mousePageOpen_ = true;
+    setMousePageOpen(true);
     RouteNotification(msg);
     if (msg.type == toolkit::notify::WindowInit) {
         runStartSequence();
@@ -309,13 +320,13 @@ void CZPHMainWnd::onMacroNavClick(TNotifyUI& /*msg*/) {
         tab->SelectItem(1);
     }
     currentPage_ = Page::Macro;
-    mousePageOpen_ = false;
+    setMousePageOpen(false);
     macroPageVisited_ = true;
 }
 
 void CZPHMainWnd::onMouseNavClick(TNotifyUI& /*msg*/) {
     currentPage_ = Page::Mouse;
-    mousePageOpen_ = true;
+    setMousePageOpen(true);
     if (auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"))) {
         tab->SelectItem(0);
     }
@@ -505,17 +516,22 @@ void CZPHMainWnd::closeMessageBox() {
     }
     msgBox_ = nullptr;
     msgBoxLink_.reset();
+    labelBox_ = nullptr;
 }
 
-void CZPHMainWnd::openMessageBox(ui::CMsgWnd* box) {
+void CZPHMainWnd::openMessageBox(ui::CMsgWnd* box, std::function<void()> label) {
     // One box at a time: a newer one replaces the one open.
     if (box != msgBox_) {
         closeMessageBox();
     }
     msgBox_ = box;
     msgBoxLink_ = box != nullptr ? box->GetHWND() : nullptr;
+    labelBox_ = box != nullptr ? std::move(label) : nullptr;
     if (box == nullptr) {
         return;
+    }
+    if (labelBox_) {
+        labelBox_();
     }
     box->SetOnClosed([this, box] {
         if (msgBox_ != box) {
@@ -523,6 +539,7 @@ void CZPHMainWnd::openMessageBox(ui::CMsgWnd* box) {
         }
         msgBox_ = nullptr;
         msgBoxLink_.reset();
+        labelBox_ = nullptr;
         // Answered by the user: the window is usable again, with or without a mouse (the
         // overlay stays only while an apply shows it).
         if (!app_.flags().applyBusy.load()) {

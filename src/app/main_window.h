@@ -15,6 +15,8 @@
 #include "ui/language.h"
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -265,7 +267,11 @@ private:
     // Popups and view helpers.
     void recreateDpiPopup();
     void closeMessageBox();
-    void openMessageBox(ui::CMsgWnd* box);
+    // Makes `box` the window's one message box (closing the one open). `label`, when given,
+    // fills the box's texts from the language in use: now and after a language change.
+    void openMessageBox(ui::CMsgWnd* box, std::function<void()> label = {});
+    // The Mouse texts of `keys` as one paragraph.
+    [[nodiscard]] QString joinedText(std::initializer_list<const char*> keys) const;
     void showApplyProgress(bool show, int style);
     void showControl(const char* name, bool visible);
     [[nodiscard]] toolkit::ControlUI* control(const char* name) const;
@@ -273,6 +279,8 @@ private:
     void bringToFront();
     [[nodiscard]] ui::TextScope textScope() const;
     [[nodiscard]] bool macroPageShown() const;
+    // The mouse-page-open mark; texts are reloaded when it changes (it chooses their table).
+    void setMousePageOpen(bool open);
     [[nodiscard]] QString mouseText(const char* key) const;
 
     Application& app_;
@@ -301,6 +309,7 @@ private:
     std::unique_ptr<ui::CPopPush> popPush_;
     std::unique_ptr<ui::CCloseWnd> closeWnd_;
     ui::CMsgWnd* msgBox_ = nullptr;
+    std::function<void()> labelBox_; // fills msgBox_'s texts from the language in use
     toolkit::WindowHandle msgBoxLink_; // open while msgBox_ lives
     toolkit::WindowHandle trayMenu_;   // the last tray menu, while it is open
     std::unique_ptr<QSocketNotifier> hotplugNotifier_;

@@ -433,9 +433,8 @@ LResult CZPHMainWnd::onLanguageSelected(const WindowMessage& m, bool& /*handled*
     if (GetWidget() != nullptr) {
         GetWidget()->update();
     }
-    if (ui::CMsgWnd* box = messageBox()) {
-        box->SetTitle(mouseText("Tip"));
-        box->SetText(mouseText("NoDevice"));
+    if (messageBox() != nullptr && labelBox_) {
+        labelBox_(); // the open box in the new language
     }
     GetPaintManager().NeedUpdate();
     return 0;

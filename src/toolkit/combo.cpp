@@ -88,6 +88,10 @@ bool ComboUI::SelectItem(int index, bool takeFocus, bool notify) {
     return true;
 }
 
+QString ComboUI::GetText() const {
+    return selected_ != nullptr ? selected_->GetText() : ControlUI::GetText();
+}
+
 void ComboUI::SetDropBoxSize(const QSize& size) {
     dropBoxSize_ = size;
 }

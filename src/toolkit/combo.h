@@ -22,6 +22,8 @@ public:
     [[nodiscard]] int GetCurSel() const override { return GetItemIndex(selected_); }
     // Selects a row, shows its text and closes the drop-down.
     bool SelectItem(int index, bool takeFocus = false, bool notify = true) override;
+    // The selected row's text as it is now (it follows a language change), or the combo's own.
+    [[nodiscard]] QString GetText() const override;
     [[nodiscard]] int GetItemIndexOf(const ControlUI* row) const override {
         return GetItemIndex(row);
     }

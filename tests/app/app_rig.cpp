@@ -124,6 +124,29 @@ void AppRig::settle() {
     }
 }
 
+bool AppRig::answerModal(const char* className, const char* title,
+                         const std::function<void()>& open,
+                         const std::function<void(toolkit::WindowWnd&)>& answer) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        toolkit::WindowWnd* w =
+            toolkit_.FindWindow(QLatin1String(className), QString::fromUtf8(title));
+        if (w == nullptr || seen || !w->IsWindowVisible()) {
+            return;
+        }
+        seen = true;
+        poll.stop();
+        toolkit::testing::pump();
+        answer(*w);
+    });
+    poll.start();
+    open();
+    settle();
+    return seen;
+}
+
 void AppRig::advance(int ms) {
     timers_->advance(ms);
     settle();

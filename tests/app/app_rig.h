@@ -84,6 +84,11 @@ public:
     // Moves the window timers on by `ms`, then settles.
     void advance(int ms);
 
+    // Runs `open`, which starts a modal run of the window of `className` (titled `title`), and
+    // calls `answer` once from inside that run when the window shows. Returns whether it did.
+    bool answerModal(const char* className, const char* title, const std::function<void()>& open,
+                     const std::function<void(toolkit::WindowWnd&)>& answer);
+
     [[nodiscard]] Application& app() { return *app_; }
     [[nodiscard]] CZPHMainWnd& window() { return *app_->mainWindow(); }
     [[nodiscard]] emulator::VirtualMouse& mouse() { return backend_->mouse(); }

@@ -197,9 +197,10 @@ TEST(ConnectionView, TheDongleWithoutItsMouseShowsTheWirelessHint) {
     EXPECT_TRUE(hint->IsVisible());
     EXPECT_FALSE(noDevice->IsVisible());
     const ui::TextTable& t = w.language().mouse;
+    // One paragraph that the box wraps to its width.
     EXPECT_EQ(hint->GetText(),
-              t.text("WireLessUnconnectTip") + "\n" + t.text("WireLessUnconnectTip1") + "\n" +
-                  t.text("WireLessUnconnectTip2") + "\n" + t.text("WireLessUnconnectTip3"));
+              t.text("WireLessUnconnectTip") + " " + t.text("WireLessUnconnectTip1") + " " +
+                  t.text("WireLessUnconnectTip2") + " " + t.text("WireLessUnconnectTip3"));
     EXPECT_EQ(connectionIcon(rig), "./res/Home/2.4GNoConnect.png");
     EXPECT_FALSE(w.connection().pollRunning);
     EXPECT_TRUE(visible(rig, "tranWnd"));

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWidget>
 
 namespace glide::app::testing {
@@ -129,27 +128,11 @@ TEST(MessageBoxes, TheWirelessHintConfirmedLeavesTheWindowUsableAndGoesWithItsCa
     expectUsable(rig, "chk_MouseAdv_SelDPI3");
 }
 
-// Runs `answer` once from inside the modal loop of the close popup, which `open` starts.
 bool answerClosePopup(AppRig& rig, const std::function<void()>& open,
                       const std::function<void(ui::CCloseWnd&)>& answer) {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* close =
-            dynamic_cast<ui::CCloseWnd*>(rig.toolkit().FindWindow("CloseWnd", "CloseWnd"));
-        if (close == nullptr || seen || !close->IsWindowVisible()) {
-            return;
-        }
-        seen = true;
-        poll.stop();
-        toolkit::testing::pump();
-        answer(*close);
+    return rig.answerModal("CloseWnd", "CloseWnd", open, [&](toolkit::WindowWnd& w) {
+        answer(dynamic_cast<ui::CCloseWnd&>(w));
     });
-    poll.start();
-    open();
-    rig.settle();
-    return seen;
 }
 
 TEST(MessageBoxes, ABoxRaisedWhileTheClosePopupRunsIsAboveItAndBothAnswerTheirKeys) {

@@ -1,0 +1,183 @@
+// Both languages over every window the user meets first: with Chinese chosen (at start or
+// later), no control of the main window, its pages and its popups shows an English text that
+// the Chinese file translates. Read from the shipped language files, so that it keeps holding
+// as pages and texts are added.
+#include "app_rig.h"
+#include "device/window_messages.h"
+#include "toolkit/menu_wnd.h"
+#include "ui/popups/popups.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+namespace glide::app::testing {
+namespace {
+
+namespace msg = device::msg;
+using emulator::Button;
+using emulator::Connections;
+
+// key -> text of every key=text section of a language file (the width corrections aside).
+std::map<std::string, std::string> languageTexts(const std::filesystem::path& file) {
+    std::map<std::string, std::string> texts;
+    std::ifstream in(file);
+    std::string line;
+    std::string section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty() || line[0] == ';') {
+            continue;
+        }
+        if (line[0] == '[') {
+            section = line;
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (section != "[Controls]" && eq != std::string::npos) {
+            texts.emplace(line.substr(0, eq), line.substr(eq + 1));
+        }
+    }
+    return texts;
+}
+
+bool hasLetter(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+struct Translations {
+    // English texts that Chinese translates and that no Chinese text is: text -> its key.
+    std::map<QString, std::string> english;
+    // key -> the Chinese text (for the controls that name a text id).
+    std::map<QString, QString> chinese;
+};
+
+Translations translations(const std::filesystem::path& res) {
+    const auto en = languageTexts(res / "Language" / "lan_en.ini");
+    const auto cn = languageTexts(res / "Language" / "lan_cn.ini");
+    std::set<std::string> chineseTexts;
+    Translations t;
+    for (const auto& [key, text] : cn) {
+        chineseTexts.insert(text);
+        t.chinese.emplace(QString::fromStdString(key).toLower(), QString::fromStdString(text));
+    }
+    for (const auto& [key, text] : en) {
+        const auto it = cn.find(key);
+        if (it != cn.end() && it->second != text && hasLetter(text) &&
+            chineseTexts.count(text) == 0) {
+            t.english.emplace(QString::fromStdString(text), key);
+        }
+    }
+    return t;
+}
+
+// What of `window` shows English while Chinese is chosen, as "window/control: text (key)":
+// a text or tooltip that is a translated English text, or a control in Latin letters only
+// whose text id has a Chinese text.
+std::set<std::string> englishIn(toolkit::WindowImplBase& window, const Translations& t) {
+    std::set<std::string> found;
+    const auto add = [&](const toolkit::ControlUI& c, const QString& text, const std::string& key) {
+        found.insert(window.GetWindowClassName().toStdString() + "/" + c.GetName().toStdString() +
+                     ": " + text.toStdString() + " (" + key + ")");
+    };
+    window.GetPaintManager().ForEachControl([&](toolkit::ControlUI& c) {
+        for (const QString& text : {c.GetText(), c.GetToolTip()}) {
+            if (const auto it = t.english.find(text); it != t.english.end()) {
+                add(c, text, it->second);
+            }
+        }
+        const auto id = t.chinese.find(c.GetTextId().toLower());
+        const QString shown = c.GetText();
+        const bool latinOnly = std::all_of(shown.begin(), shown.end(),
+                                           [](QChar ch) { return ch.unicode() < 0x80; });
+        if (!c.GetTextId().isEmpty() && id != t.chinese.end() && shown != id->second &&
+            latinOnly && hasLetter(shown.toStdString())) {
+            add(c, c.GetText(), c.GetTextId().toStdString());
+        }
+    });
+    return found;
+}
+
+// Opens the windows a new user meets: the DPI popup, the tray menu, the wireless hint, and
+// the close popup (checked from inside its modal run); returns what shows English.
+std::set<std::string> englishOnEveryWindow(AppRig& rig) {
+    const Translations english = translations(rig.folder() / "res");
+    std::set<std::string> found = englishIn(rig.window(), english);
+    const auto add = [&](toolkit::WindowImplBase* w) {
+        if (w != nullptr) {
+            const auto more = englishIn(*w, english);
+            found.insert(more.begin(), more.end());
+        }
+    };
+    rig.mouse().press(Button::DpiUp);
+    rig.pumpUntil([&] { return rig.window().dpiPopup()->IsShown(); });
+    rig.settle();
+    add(rig.window().dpiPopup());
+    rig.window().SendMessage(msg::WM_TrayIcon, 1, toolkit::WM_RBUTTONUP);
+    rig.settle();
+    for (toolkit::WindowWnd* w : rig.toolkit().GetWindows()) {
+        add(dynamic_cast<toolkit::MenuWnd*>(w));
+    }
+    rig.answerModal(
+        "CloseWnd", "CloseWnd",
+        [&] { toolkit::testing::click(rig.window(), *rig.find("btn_close")); },
+        [&](toolkit::WindowWnd& w) {
+            add(dynamic_cast<toolkit::WindowImplBase*>(&w));
+            w.Close(0);
+        });
+    rig.mouse().setLink(false);
+    rig.pumpUntil([&] { return rig.window().messageBox() != nullptr; });
+    rig.settle();
+    add(rig.window().messageBox());
+    return found;
+}
+
+TEST(Languages, ChineseChosenAtStartShowsNoTranslatedEnglishText) {
+    AppRig rig(RigOptions()
+                   .on(Connections::Dongle)
+                   .bluetoothOff()
+                   .set("Set", "Language", "0")
+                   .set("Set", "DpiPopEn", "1")
+                   .set("CloseConfig", "Remind", "1"));
+    rig.start();
+    EXPECT_EQ(englishOnEveryWindow(rig), std::set<std::string>{});
+}
+
+TEST(Languages, ChineseChosenLaterReplacesEveryEnglishText) {
+    AppRig rig(RigOptions()
+                   .on(Connections::Dongle)
+                   .bluetoothOff()
+                   .set("Set", "Language", "1")
+                   .set("Set", "DpiPopEn", "1")
+                   .set("CloseConfig", "Remind", "1"));
+    rig.start();
+    // English at first: the check sees English where it should.
+    ASSERT_FALSE(englishIn(rig.window(), translations(rig.folder() / "res")).empty());
+    rig.mouse().setLink(false);
+    rig.pumpUntil([&] { return rig.window().messageBox() != nullptr; });
+    rig.settle();
+    rig.window().SendMessage(msg::WM_LanguageSelected, 0, 0, QStringLiteral("lan_cn"));
+    rig.settle();
+    std::set<std::string> found =
+        englishIn(*rig.window().messageBox(), translations(rig.folder() / "res"));
+    // The open box keeps what it says, in the new language.
+    const toolkit::ControlUI* hint = rig.window().messageBox()->GetPaintManager().FindControl(
+        QStringLiteral("MessageTextWirelessUnconnect"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->GetText().startsWith(
+        rig.window().language().mouse.text(QStringLiteral("WireLessUnconnectTip"))));
+    rig.mouse().setLink(true);
+    rig.pumpUntil([&] { return rig.window().messageBox() == nullptr; });
+    rig.settle();
+    const auto more = englishOnEveryWindow(rig);
+    found.insert(more.begin(), more.end());
+    EXPECT_EQ(found, std::set<std::string>{});
+}
+
+} // namespace
+} // namespace glide::app::testing
