@@ -13,6 +13,7 @@ if(GLIDE_BUILD_TOOLS OR GLIDE_BUILD_GUI)
   pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
   pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev)
   pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon xkbcommon-x11)
+  pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 endif()
 
 if(GLIDE_BUILD_GUI)

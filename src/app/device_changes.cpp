@@ -15,6 +15,9 @@ void CZPHMainWnd::watchHotplug() {
     }
     device::HidBackend& backend = app_.backend();
     backend.setHotplugSink([this](const device::HotplugEvent& e) {
+        if (e.bus == device::HidBus::Bluetooth) {
+            return; // the Bluetooth LE component follows the mouse's Bluetooth node
+        }
         onHotplug(e.kind == device::HotplugEvent::Kind::Arrival, e.path, e.vendorId, e.productId);
     });
     const int fd = backend.hotplugFd();

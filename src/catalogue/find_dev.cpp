@@ -41,7 +41,8 @@ bool FindDev::OpenDeviceRecord(std::size_t index) {
     if (r.present.load()) {
         return true;
     }
-    const std::vector<HidDeviceInfo> all = backend_.enumerate();
+    std::vector<HidDeviceInfo> all = backend_.enumerate();
+    std::erase_if(all, [](const HidDeviceInfo& i) { return i.bus == device::HidBus::Bluetooth; });
     const auto isRead = [](const HidDeviceInfo& i) {
         return i.usagePage == kReadUsagePage && i.usage == kVendorUsage;
     };
@@ -123,7 +124,11 @@ int FindDev::scanAll() {
     return present;
 }
 
-std::optional<std::size_t> FindDev::onArrival(std::uint16_t vendorId, std::uint16_t productId) {
+std::optional<std::size_t> FindDev::onArrival(std::uint16_t vendorId, std::uint16_t productId,
+                                              device::HidBus bus) {
+    if (bus == device::HidBus::Bluetooth) {
+        return std::nullopt;
+    }
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const CatalogueEntry& e = records_[i]->entry;
         const std::size_t n = std::min(e.productIds.size(), e.vendorIds.size());

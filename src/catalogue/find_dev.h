@@ -2,6 +2,9 @@
 // vendor collections of each matched device. One device record per catalogue entry, in
 // catalogue order (record 0 is the wired device of the default model, record 1 its dongle).
 //
+// Collections on the Bluetooth bus are never taken: the Bluetooth LE component reaches the
+// mouse there.
+//
 // Owned by the application; scan and hotplug calls run on the UI thread. The device threads
 // read `present` and the read handle of their record: a record's handles are released only
 // after its device thread has ended (releaseHandles).
@@ -65,8 +68,9 @@ public:
 
     // An arrival with these ids: opens the first record listing the pair when it is absent.
     // Returns the record's index when it was opened, nullopt when none matched, the matching
-    // record was already present, or it could not be opened.
-    std::optional<std::size_t> onArrival(std::uint16_t vendorId, std::uint16_t productId);
+    // record was already present, it could not be opened, or it arrived on the Bluetooth bus.
+    std::optional<std::size_t> onArrival(std::uint16_t vendorId, std::uint16_t productId,
+                                         device::HidBus bus = device::HidBus::Unknown);
     // A removal: records opened on `path` (either of their nodes), or (when the path is unknown)
     // listing the ids, are marked absent. Returns their indices. Their handles stay open until
     // releaseHandles.

@@ -525,7 +525,7 @@ int runWatch(CliContext& c, CommandArgs args) {
                       {"path", e.path},
                       {"ids", hex4(e.vendorId) + ":" + hex4(e.productId)}});
         if (arrival) {
-            if (devices.onArrival(e.vendorId, e.productId)) {
+            if (devices.onArrival(e.vendorId, e.productId, e.bus)) {
                 startThreads();
             }
         } else {

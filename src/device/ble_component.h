@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kBleQueryThenConnect = 17;
 inline constexpr std::uint32_t kBleStateReportFirst = 0x500; // ..0x5FF: state reports
 inline constexpr std::uint32_t kBleAnswerFirst = 0x600;      // ..0x6FF: answer to group code & 0x0F
 
+// Link states linkStatus() reports (0 stays "the call failed").
+inline constexpr std::uint16_t kBleLinkUp = 1;
+inline constexpr std::uint16_t kBleLinkDown = 2;
+
 // Where the component delivers its events: `message` is the number given at connect, `code`
 // the event code, `text` its narrow text (UTF-8). May be called on any thread.
 class BleEventSink {

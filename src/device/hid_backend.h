@@ -30,6 +30,9 @@ struct HidDeviceInfo {
     // as the system names it), "" when unknown. Interfaces of one device that put their
     // collections on nodes of their own share it.
     std::string physicalDevice;
+    // UTF-8, empty when the device names none. A Bluetooth device's node carries the peer's
+    // address here, in lower case ("c0:ff:ee:00:00:01").
+    std::string serialNumber = {};
 };
 
 enum class HidAccess : std::uint8_t { Read, Write };
@@ -58,6 +61,7 @@ struct HotplugEvent {
     std::string path;
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
+    HidBus bus = HidBus::Unknown; // Unknown when a removal no longer tells
 };
 
 class HidBackend {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #if GLIDE_HAVE_HIDAPI
+#include "platform/bluez_ble_component.h"
 #include "platform/hidapi_backend.h"
 #endif
 
@@ -26,8 +27,11 @@ std::unique_ptr<device::HidBackend> refuse(std::string* error, std::string text)
 
 } // namespace
 
-InProcessMouseBackend::InProcessMouseBackend(Connections connections, const MouseModel& model)
-    : mouse_(model, connections, clock_), backend_(mouse_) {
+InProcessMouseBackend::InProcessMouseBackend(Connections connections, const MouseModel& model,
+                                             const std::string& bleNodeAddress)
+    : mouse_(model, connections, clock_),
+      backend_(bleNodeAddress.empty() ? std::make_unique<VirtualHidBackend>(mouse_)
+                                      : std::make_unique<VirtualHidBackend>(mouse_, bleNodeAddress)) {
 }
 
 std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::string* error) {
@@ -61,6 +65,11 @@ std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::s
 
 std::unique_ptr<device::BleComponent> makeBleComponent(std::string_view spec,
                                                        device::HidBackend& backend) {
+#if GLIDE_HAVE_HIDAPI
+    if (spec == "hid") {
+        return std::make_unique<platform::BluezBleComponent>(backend, std::string());
+    }
+#endif
     std::unique_ptr<BlePeripheral> peripheral;
     if (spec.starts_with(kVirtualPrefix)) {
         std::string error;

@@ -1,6 +1,7 @@
 // The HID backend and the Bluetooth LE component a Glide program runs on, chosen by
 // `--device SPEC` or GLIDE_DEVICE=SPEC:
-//   "hid"                   the machine's HID devices (hidapi, udev hotplug); no Bluetooth yet
+//   "hid"                   the machine's HID devices (hidapi, udev hotplug), and Bluetooth LE
+//                           through the Bluetooth daemon on the system bus
 //   "virtual:PATH"          the glide-vmouse daemon listening on socket PATH (its Bluetooth
 //                           side when it runs with --connection ...,ble)
 //   "inprocess[:CONNS]"     a virtual mouse inside the program; CONNS is cable (the default),
@@ -27,7 +28,8 @@ std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::s
 
 // Makes the Bluetooth LE component for the --device value `spec`, given the backend made for
 // the same value (the in-process mouse is the backend's). It reaches the virtual mouse's
-// Bluetooth side when that mouse has one; otherwise, and for "hid", it is the absent component.
+// Bluetooth side when that mouse has one; for "hid" it is the BlueZ component on the system
+// bus; otherwise the absent component.
 // Never null. Main thread.
 std::unique_ptr<device::BleComponent> makeBleComponent(std::string_view spec,
                                                        device::HidBackend& backend);
@@ -40,25 +42,30 @@ std::string chooseDeviceSpec(std::optional<std::string_view> option);
 // drive through mouse().
 class InProcessMouseBackend final : public device::HidBackend {
 public:
+    // With a `bleNodeAddress`, the backend also shows the mouse's Bluetooth node under that
+    // address (VirtualHidBackend).
     explicit InProcessMouseBackend(Connections connections,
-                                   const MouseModel& model = defaultMouseModel());
+                                   const MouseModel& model = defaultMouseModel(),
+                                   const std::string& bleNodeAddress = {});
     VirtualMouse& mouse() { return mouse_; }
+    // The Bluetooth node, or null without one.
+    VirtualBleNode* bleNode() { return backend_->bleNode(); }
 
-    std::vector<device::HidDeviceInfo> enumerate() override { return backend_.enumerate(); }
+    std::vector<device::HidDeviceInfo> enumerate() override { return backend_->enumerate(); }
     std::unique_ptr<device::HidHandle> open(const std::string& path,
                                             device::HidAccess access) override {
-        return backend_.open(path, access);
+        return backend_->open(path, access);
     }
     void setHotplugSink(std::function<void(const device::HotplugEvent&)> sink) override {
-        backend_.setHotplugSink(std::move(sink));
+        backend_->setHotplugSink(std::move(sink));
     }
-    void pollHotplug() override { backend_.pollHotplug(); }
-    [[nodiscard]] int hotplugFd() const override { return backend_.hotplugFd(); }
+    void pollHotplug() override { backend_->pollHotplug(); }
+    [[nodiscard]] int hotplugFd() const override { return backend_->hotplugFd(); }
 
 private:
     device::RealPacer clock_; // stamps the trace
     VirtualMouse mouse_;
-    VirtualHidBackend backend_;
+    std::unique_ptr<VirtualHidBackend> backend_;
 };
 
 } // namespace glide::emulator

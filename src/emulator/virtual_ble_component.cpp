@@ -49,7 +49,7 @@ std::uint16_t VirtualBleComponent::linkStatus() {
 
 std::uint16_t VirtualBleComponent::sendFrame(std::string_view text) {
     const auto bytes = device::parseBleHexText(text, device::kReportSize);
-    if (!bytes || bytes->size() != device::kReportSize || status_.load() != kBleLinkUp) {
+    if (!bytes || bytes->size() != device::kReportSize || status_.load() != device::kBleLinkUp) {
         return 0;
     }
     const auto answer = peripheral_->exchange(*bytes);
@@ -112,19 +112,19 @@ void VirtualBleComponent::handle(const Job& job) {
     switch (job.kind) {
     case Job::Kind::Connect: {
         const bool up = peripheral_->connect(job.text);
-        status_.store(up ? kBleLinkUp : kBleLinkDown);
+        status_.store(up ? device::kBleLinkUp : device::kBleLinkDown);
         lost_ = lost_ && !up;
         deliver(up ? device::kBleConnected : device::kBleConnectFailed, {});
         break;
     }
     case Job::Kind::LinkLost:
-        if (status_.exchange(kBleLinkDown) == kBleLinkUp) {
+        if (status_.exchange(device::kBleLinkDown) == device::kBleLinkUp) {
             lost_ = true;
             deliver(device::kBleDisconnected, {});
         }
         break;
     case Job::Kind::Advertising:
-        if (lost_ && status_.load() != kBleLinkUp) {
+        if (lost_ && status_.load() != device::kBleLinkUp) {
             deliver(device::kBleConnectAgain, {});
         }
         break;

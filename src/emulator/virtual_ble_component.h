@@ -10,7 +10,7 @@
 //               and hands the report to the mouse. A query's answer arrives as event
 //               0x600 + group (the query command without bit 7) with the answer report as
 //               text (two lowercase digits and a space per byte).
-//   linkStatus  kBleLinkUp or kBleLinkDown.
+//   linkStatus  device::kBleLinkUp or device::kBleLinkDown.
 //
 // The mouse's own news: event 16 (battery, the level as decimal text) on connecting and on
 // every change; event 0x505 (a state report, ble_events.h) when a button changes its state;
@@ -34,10 +34,6 @@
 #include <thread>
 
 namespace glide::emulator {
-
-// Link states linkStatus() reports (0 stays "the call failed").
-inline constexpr std::uint16_t kBleLinkUp = 1;
-inline constexpr std::uint16_t kBleLinkDown = 2;
 
 class VirtualBleComponent final : public device::BleComponent {
 public:
@@ -74,7 +70,7 @@ private:
     bool stopping_ = false;
     device::BleEventSink* sink_ = nullptr; // under mutex_
     std::uint32_t message_ = 0;            // under mutex_
-    std::atomic<std::uint16_t> status_{kBleLinkDown};
+    std::atomic<std::uint16_t> status_{device::kBleLinkDown};
     bool lost_ = false; // event thread only: the mouse dropped the link since the last connect
     std::unique_ptr<BlePeripheral> peripheral_;
     std::thread thread_; // last: starts once everything above exists

@@ -77,13 +77,29 @@ VirtualHidBackend::VirtualHidBackend(std::vector<VirtualMouse*> mice) : mice_(st
             event.path = virtualPath(c, i);
             event.vendorId = kVirtualVendorId;
             event.productId = mouse->productId(c);
+            event.bus = device::HidBus::Virtual;
             hotplug_.push(std::move(event));
         });
         listeners_.push_back({mouse, token});
     }
 }
 
+VirtualHidBackend::VirtualHidBackend(VirtualMouse& mouse, std::string bleAddress)
+    : VirtualHidBackend(mouse) {
+    bleNode_ = std::make_unique<VirtualBleNode>(mouse, std::move(bleAddress), [this,
+                                                                               &mouse](bool up) {
+        device::HotplugEvent event;
+        event.kind = up ? device::HotplugEvent::Kind::Arrival : device::HotplugEvent::Kind::Removal;
+        event.path = std::string(kBleNodePath);
+        event.vendorId = kVirtualVendorId;
+        event.productId = mouse.productId(Connection::Cable);
+        event.bus = device::HidBus::Bluetooth;
+        hotplug_.push(std::move(event));
+    });
+}
+
 VirtualHidBackend::~VirtualHidBackend() {
+    bleNode_.reset();
     for (const auto& l : listeners_) {
         l.mouse->removePlugListener(l.token);
     }
@@ -100,11 +116,19 @@ std::vector<device::HidDeviceInfo> VirtualHidBackend::enumerate() {
             }
         }
     }
+    if (bleNode_) {
+        for (auto& info : bleNode_->collections()) {
+            out.push_back(std::move(info));
+        }
+    }
     return out;
 }
 
 std::unique_ptr<device::HidHandle> VirtualHidBackend::open(const std::string& path,
                                                            device::HidAccess /*access*/) {
+    if (bleNode_ && path == kBleNodePath) {
+        return bleNode_->open();
+    }
     for (std::size_t i = 0; i < mice_.size(); ++i) {
         for (auto c : kConnections) {
             if (virtualPath(c, i) == path) {

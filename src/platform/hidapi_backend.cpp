@@ -158,6 +158,7 @@ private:
             info.usagePage = d->usage_page;
             info.usage = d->usage;
             info.bus = busOf(d->bus_type);
+            info.serialNumber = utf8(d->serial_number);
             info.inputReportLength = inputLengthFromSysfs(info.path, info.usagePage, info.usage);
             if (info.bus == device::HidBus::Usb) {
                 info.physicalDevice = usbDeviceOfNode(info.path);

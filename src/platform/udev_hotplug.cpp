@@ -20,20 +20,27 @@ std::optional<std::uint32_t> hexField(std::string_view text) {
     return value;
 }
 
-std::optional<std::pair<std::uint16_t, std::uint16_t>>
-idsFromFields(std::string_view bus, std::string_view vendor, std::string_view product) {
+// The kernel's bus numbers (BUS_USB, BUS_BLUETOOTH of linux/input.h).
+constexpr std::uint32_t kKernelBusUsb = 0x03;
+constexpr std::uint32_t kKernelBusBluetooth = 0x05;
+
+std::optional<HidIds> idsFromFields(std::string_view bus, std::string_view vendor,
+                                    std::string_view product) {
     const auto b = hexField(bus);
     const auto v = hexField(vendor);
     const auto p = hexField(product);
     if (!b || !v || !p || *v > 0xFFFF || *p > 0xFFFF) {
         return std::nullopt;
     }
-    return std::pair{static_cast<std::uint16_t>(*v), static_cast<std::uint16_t>(*p)};
+    const device::HidBus kind = *b == kKernelBusUsb         ? device::HidBus::Usb
+                                : *b == kKernelBusBluetooth ? device::HidBus::Bluetooth
+                                                            : device::HidBus::Unknown;
+    return HidIds{static_cast<std::uint16_t>(*v), static_cast<std::uint16_t>(*p), kind};
 }
 
 } // namespace
 
-std::optional<std::pair<std::uint16_t, std::uint16_t>> idsFromHidId(std::string_view hidId) {
+std::optional<HidIds> idsFromHidId(std::string_view hidId) {
     const auto first = hidId.find(':');
     const auto second = hidId.find(':', first == std::string_view::npos ? first : first + 1);
     if (first == std::string_view::npos || second == std::string_view::npos) {
@@ -43,7 +50,7 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> idsFromHidId(std::string_
                          hidId.substr(second + 1));
 }
 
-std::optional<std::pair<std::uint16_t, std::uint16_t>> idsFromDevpath(std::string_view devpath) {
+std::optional<HidIds> idsFromDevpath(std::string_view devpath) {
     // Path components look like "0003:1209:5A10.0004": BBBB:VVVV:PPPP.NNNN.
     std::size_t start = 0;
     while (start < devpath.size()) {
@@ -101,7 +108,7 @@ std::map<std::string, HidHotplugMonitor::Ids> HidHotplugMonitor::snapshot() cons
     std::map<std::string, Ids> out;
     if (enumerate_) {
         for (const auto& info : enumerate_()) {
-            out.emplace(info.path, Ids{info.vendorId, info.productId});
+            out.emplace(info.path, Ids{info.vendorId, info.productId, info.bus});
         }
     }
     return out;
@@ -147,8 +154,9 @@ void HidHotplugMonitor::pollUdev(const std::function<void(const device::HotplugE
                 }
             }
             if (ids) {
-                event.vendorId = ids->first;
-                event.productId = ids->second;
+                event.vendorId = ids->vendorId;
+                event.productId = ids->productId;
+                event.bus = ids->bus;
             }
             if (sink) {
                 sink(event);
@@ -163,7 +171,7 @@ void HidHotplugMonitor::pollEnumeration(
     auto now = snapshot();
     const auto emit = [&](device::HotplugEvent::Kind kind, const std::string& path, Ids ids) {
         if (sink) {
-            sink(device::HotplugEvent{kind, path, ids.first, ids.second});
+            sink(device::HotplugEvent{kind, path, ids.vendorId, ids.productId, ids.bus});
         }
     };
     for (const auto& [path, ids] : known_) {

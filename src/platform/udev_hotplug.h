@@ -25,6 +25,14 @@ namespace glide::platform {
 
 inline constexpr std::string_view kUdevControlSocket = "/run/udev/control";
 
+// What the kernel's hid device name tells of a node: its ids and the bus it hangs on.
+struct HidIds {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    device::HidBus bus = device::HidBus::Unknown;
+    bool operator==(const HidIds&) const = default;
+};
+
 class HidHotplugMonitor {
 public:
     using Enumerate = std::function<std::vector<device::HidDeviceInfo>()>;
@@ -45,7 +53,7 @@ public:
     void poll(const std::function<void(const device::HotplugEvent&)>& sink);
 
 private:
-    using Ids = std::pair<std::uint16_t, std::uint16_t>;
+    using Ids = HidIds;
     void pollUdev(const std::function<void(const device::HotplugEvent&)>& sink);
     void pollEnumeration(const std::function<void(const device::HotplugEvent&)>& sink);
     std::map<std::string, Ids> snapshot() const;
@@ -53,12 +61,12 @@ private:
     Enumerate enumerate_;
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;
-    std::map<std::string, Ids> known_; // device path -> vendor and product id
+    std::map<std::string, Ids> known_; // device path -> its ids
 };
 
-// Vendor and product id from a udev HID_ID property ("0003:00001209:00005A10").
-std::optional<std::pair<std::uint16_t, std::uint16_t>> idsFromHidId(std::string_view hidId);
-// Vendor and product id from the hid component of a DEVPATH (".../0003:1209:5A10.0004/...").
-std::optional<std::pair<std::uint16_t, std::uint16_t>> idsFromDevpath(std::string_view devpath);
+// Ids and bus from a udev HID_ID property ("0003:00001209:00005A10"; bus 3 USB, 5 Bluetooth).
+std::optional<HidIds> idsFromHidId(std::string_view hidId);
+// Ids and bus from the hid component of a DEVPATH (".../0003:1209:5A10.0004/...").
+std::optional<HidIds> idsFromDevpath(std::string_view devpath);
 
 } // namespace glide::platform

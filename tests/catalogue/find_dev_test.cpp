@@ -63,9 +63,13 @@ public:
     [[nodiscard]] int hotplugFd() const override { return -1; }
 
     void addDevice(const std::string& path, std::uint16_t vid, std::uint16_t pid,
-                   const std::string& product, std::uint16_t readUsage = 1) {
-        collections.push_back(collection(path, vid, pid, product, kReadUsagePage, readUsage));
-        collections.push_back(collection(path, vid, pid, product, kWriteUsagePage, 1));
+                   const std::string& product, std::uint16_t readUsage = 1,
+                   device::HidBus bus = device::HidBus::Usb) {
+        for (auto info : {collection(path, vid, pid, product, kReadUsagePage, readUsage),
+                          collection(path, vid, pid, product, kWriteUsagePage, 1)}) {
+            info.bus = bus;
+            collections.push_back(std::move(info));
+        }
     }
 };
 
@@ -121,6 +125,21 @@ TEST(FindDev, MismatchesOpenNothing) {
         EXPECT_FALSE(scanner.record(0).present);
         EXPECT_TRUE(backend.opened.empty());
     }
+}
+
+TEST(FindDev, CollectionsOnTheBluetoothBusAreNeverTaken) {
+    DeviceCatalogue cat;
+    cat.entries.push_back(entry({0x5A10}, {0x1209}, {"GM-1"}));
+    TableBackend backend;
+    backend.addDevice("/dev/hidraw3", 0x1209, 0x5A10, "GM-1 BLE", 1, device::HidBus::Bluetooth);
+    FindDev scanner(backend, cat, "GM-1 BLE");
+    EXPECT_FALSE(scanner.OpenDeviceRecord(0));
+    EXPECT_FALSE(scanner.onArrival(0x1209, 0x5A10, device::HidBus::Bluetooth));
+    backend.addDevice("/dev/hidraw4", 0x1209, 0x5A10, "GM-1"); // and the cable
+    EXPECT_FALSE(scanner.onArrival(0x1209, 0x5A10, device::HidBus::Bluetooth));
+    EXPECT_TRUE(backend.opened.empty());
+    EXPECT_EQ(scanner.onArrival(0x1209, 0x5A10, device::HidBus::Usb), std::optional<std::size_t>(0));
+    EXPECT_EQ(scanner.record(0).path, "/dev/hidraw4");
 }
 
 TEST(FindDev, ACollectionThatFailsToOpenDoesNotEndTheScan) {

@@ -21,6 +21,8 @@ namespace glide::emulator {
 namespace {
 
 using device::DeviceRequest;
+using device::kBleLinkDown;
+using device::kBleLinkUp;
 using testing::BleEvent;
 constexpr std::uint32_t kMessage = device::msg::WM_BleEvent;
 constexpr std::string_view kName = "GM-1 BLE";

@@ -24,6 +24,7 @@
 namespace glide::emulator {
 namespace {
 
+using device::kBleLinkDown;
 using testing::ask;
 using testing::dataOf;
 using testing::frameReport;

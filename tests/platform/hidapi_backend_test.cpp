@@ -108,17 +108,20 @@ TEST(HidHotplugMonitor, WithoutUdevComparesEnumerations) {
 }
 
 TEST(HidHotplugMonitor, IdsFromUdevPropertiesAndDevicePaths) {
-    EXPECT_EQ(idsFromHidId("0003:00001209:00005A10"),
-              (std::pair<std::uint16_t, std::uint16_t>{0x1209, 0x5A10}));
+    using device::HidBus;
+    EXPECT_EQ(idsFromHidId("0003:00001209:00005A10"), (HidIds{0x1209, 0x5A10, HidBus::Usb}));
     EXPECT_EQ(idsFromHidId("0005:0000046D:0000B012"),
-              (std::pair<std::uint16_t, std::uint16_t>{0x046D, 0xB012}));
+              (HidIds{0x046D, 0xB012, HidBus::Bluetooth}));
+    EXPECT_EQ(idsFromHidId("0018:00001209:00005A10"), (HidIds{0x1209, 0x5A10, HidBus::Unknown}));
     for (const char* bad : {"", "0003", "0003:1209", "0003:zz:5A10", "0003:00011209:00005A10"}) {
         EXPECT_FALSE(idsFromHidId(bad)) << bad;
     }
     EXPECT_EQ(
         idsFromDevpath(
             "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/0003:1209:5A11.0004/hidraw/hidraw3"),
-        (std::pair<std::uint16_t, std::uint16_t>{0x1209, 0x5A11}));
+        (HidIds{0x1209, 0x5A11, device::HidBus::Usb}));
+    EXPECT_EQ(idsFromDevpath("/devices/virtual/misc/uhid/0005:1209:5A12.0007/hidraw/hidraw5"),
+              (HidIds{0x1209, 0x5A12, device::HidBus::Bluetooth}));
     EXPECT_FALSE(idsFromDevpath("/devices/virtual/misc/uhid"));
     EXPECT_FALSE(idsFromDevpath(""));
 }
