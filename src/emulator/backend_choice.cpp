@@ -30,8 +30,9 @@ std::unique_ptr<device::HidBackend> refuse(std::string* error, std::string text)
 InProcessMouseBackend::InProcessMouseBackend(Connections connections, const MouseModel& model,
                                              const std::string& bleNodeAddress)
     : mouse_(model, connections, clock_),
-      backend_(bleNodeAddress.empty() ? std::make_unique<VirtualHidBackend>(mouse_)
-                                      : std::make_unique<VirtualHidBackend>(mouse_, bleNodeAddress)) {
+      backend_(bleNodeAddress.empty()
+                   ? std::make_unique<VirtualHidBackend>(mouse_)
+                   : std::make_unique<VirtualHidBackend>(mouse_, bleNodeAddress)) {
 }
 
 std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::string* error) {

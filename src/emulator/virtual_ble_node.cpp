@@ -111,7 +111,8 @@ VirtualBleNode::VirtualBleNode(VirtualMouse& mouse, std::string address,
 VirtualBleNode::~VirtualBleNode() {
     mouse_.removeBleListener(token_);
     std::lock_guard lock(state_->mutex);
-    state_->onChange = [](bool) {};
+    state_->onChange = [](bool) {
+    };
     state_->vanish();
 }
 

@@ -86,16 +86,17 @@ VirtualHidBackend::VirtualHidBackend(std::vector<VirtualMouse*> mice) : mice_(st
 
 VirtualHidBackend::VirtualHidBackend(VirtualMouse& mouse, std::string bleAddress)
     : VirtualHidBackend(mouse) {
-    bleNode_ = std::make_unique<VirtualBleNode>(mouse, std::move(bleAddress), [this,
-                                                                               &mouse](bool up) {
-        device::HotplugEvent event;
-        event.kind = up ? device::HotplugEvent::Kind::Arrival : device::HotplugEvent::Kind::Removal;
-        event.path = std::string(kBleNodePath);
-        event.vendorId = kVirtualVendorId;
-        event.productId = mouse.productId(Connection::Cable);
-        event.bus = device::HidBus::Bluetooth;
-        hotplug_.push(std::move(event));
-    });
+    bleNode_ =
+        std::make_unique<VirtualBleNode>(mouse, std::move(bleAddress), [this, &mouse](bool up) {
+            device::HotplugEvent event;
+            event.kind =
+                up ? device::HotplugEvent::Kind::Arrival : device::HotplugEvent::Kind::Removal;
+            event.path = std::string(kBleNodePath);
+            event.vendorId = kVirtualVendorId;
+            event.productId = mouse.productId(Connection::Cable);
+            event.bus = device::HidBus::Bluetooth;
+            hotplug_.push(std::move(event));
+        });
 }
 
 VirtualHidBackend::~VirtualHidBackend() {

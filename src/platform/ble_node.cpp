@@ -21,8 +21,7 @@ bool sameAddress(std::string_view a, std::string_view b) {
 
 } // namespace
 
-BleNodeLookup openBleNode(device::HidBackend& hid, std::string_view address,
-                          BleNodeHandles& out) {
+BleNodeLookup openBleNode(device::HidBackend& hid, std::string_view address, BleNodeHandles& out) {
     const auto all = hid.enumerate();
     const auto collection = [&](std::uint16_t page, const std::string* path) {
         return std::ranges::find_if(all, [&](const device::HidDeviceInfo& i) {
@@ -54,7 +53,8 @@ BleNodeReader::BleNodeReader(std::unique_ptr<device::HidHandle> handle, int poll
                              std::function<void(std::span<const std::uint8_t>)> report,
                              std::function<void()> failed)
     : handle_(std::move(handle)), pollMs_(pollMs), report_(std::move(report)),
-      failed_(std::move(failed)), thread_([this] { run(); }) {}
+      failed_(std::move(failed)), thread_([this] { run(); }) {
+}
 
 BleNodeReader::~BleNodeReader() {
     stopping_.store(true);

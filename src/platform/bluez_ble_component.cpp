@@ -281,8 +281,7 @@ private:
     bool reload() {
         std::string error;
         if (!bus_.listObjects(objects_, &error)) {
-            util::debugLog("Bluetooth: org.bluez does not list its objects: %s\n",
-                           error.c_str());
+            util::debugLog("Bluetooth: org.bluez does not list its objects: %s\n", error.c_str());
             return false;
         }
         return true;
@@ -375,8 +374,7 @@ private:
         }
         const sd_bus_error* error = sd_bus_message_get_error(m);
         if (error != nullptr && sd_bus_error_has_name(error, kAlreadyConnected) == 0) {
-            w.fail("Device1.Connect failed: " +
-                   busErrorText(error, sd_bus_message_get_errno(m)));
+            w.fail("Device1.Connect failed: " + busErrorText(error, sd_bus_message_get_errno(m)));
             return 0;
         }
         w.enterResolving();
@@ -432,7 +430,8 @@ private:
             if (!objects_.accepted(path, names_)) {
                 continue;
             }
-            const auto was = std::ranges::find(b.accepted, path, &std::pair<std::string, bool>::first);
+            const auto was =
+                std::ranges::find(b.accepted, path, &std::pair<std::string, bool>::first);
             if (was == b.accepted.end() || (d.connected && !was->second)) {
                 deliver(device::kBleConnectAgain, {});
                 return; // one is enough: the window connects again
@@ -533,11 +532,10 @@ private:
         switch (phase_) {
         case Phase::Resolving: {
             const BluezDevice* t = target();
-            fail(t != nullptr && t->connected
-                     ? "the mouse's services were not resolved within " +
-                           std::to_string(waits_.servicesMs) + " ms"
-                     : "the mouse did not connect within " + std::to_string(waits_.servicesMs) +
-                           " ms");
+            fail(t != nullptr && t->connected ? "the mouse's services were not resolved within " +
+                                                    std::to_string(waits_.servicesMs) + " ms"
+                                              : "the mouse did not connect within " +
+                                                    std::to_string(waits_.servicesMs) + " ms");
             break;
         }
         case Phase::FindingNode:
@@ -671,7 +669,8 @@ private:
 
 BluezBleComponent::BluezBleComponent(device::HidBackend& hid, std::string busAddress,
                                      BluezWaits waits)
-    : worker_(std::make_unique<Worker>(hid, std::move(busAddress), waits)) {}
+    : worker_(std::make_unique<Worker>(hid, std::move(busAddress), waits)) {
+}
 
 BluezBleComponent::~BluezBleComponent() = default;
 

@@ -92,9 +92,9 @@ bool BluezBus::listObjects(BluezObjects& objects, std::string* error) {
     Message call;
     Message reply;
     BusError e;
-    int r = sd_bus_message_new_method_call(bus_, &call.m, kBluezService.data(), "/",
-                                           "org.freedesktop.DBus.ObjectManager",
-                                           "GetManagedObjects");
+    int r =
+        sd_bus_message_new_method_call(bus_, &call.m, kBluezService.data(), "/",
+                                       "org.freedesktop.DBus.ObjectManager", "GetManagedObjects");
     if (r >= 0) {
         r = sd_bus_call(bus_, call.m, kLookupTimeoutUs, &e.e, &reply.m);
     }
@@ -109,8 +109,8 @@ bool BluezBus::listObjects(BluezObjects& objects, std::string* error) {
     return true;
 }
 
-bool BluezBus::callConnect(const std::string& path, int timeoutMs, Handler handler,
-                           void* userdata, std::string* error) {
+bool BluezBus::callConnect(const std::string& path, int timeoutMs, Handler handler, void* userdata,
+                           std::string* error) {
     cancelConnect();
     if (bus_ == nullptr) {
         *error = "no D-Bus connection";

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <poll.h>
 #include <string>
 #include <string_view>
-
-#include <poll.h>
 #include <systemd/sd-bus.h>
 
 namespace glide::platform {

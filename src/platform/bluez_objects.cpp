@@ -203,7 +203,8 @@ int BluezObjects::readManagedObjects(sd_bus_message* m) {
 
 int BluezObjects::readInterfacesAdded(sd_bus_message* m, std::string* path) {
     const char* object = nullptr;
-    const int r = sd_bus_message_read_basic(m, SD_BUS_TYPE_OBJECT_PATH, static_cast<void*>(&object));
+    const int r =
+        sd_bus_message_read_basic(m, SD_BUS_TYPE_OBJECT_PATH, static_cast<void*>(&object));
     if (r < 0) {
         return r;
     }

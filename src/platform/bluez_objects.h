@@ -27,8 +27,8 @@ struct BluezAdapter {
 struct BluezDevice {
     std::optional<std::string> name; // the name the device reported, when it did
     std::string alias;
-    std::string address;  // "C0:FF:EE:00:00:01"
-    std::string adapter;  // the adapter's object path
+    std::string address; // "C0:FF:EE:00:00:01"
+    std::string adapter; // the adapter's object path
     bool paired = false;
     bool connected = false;
     bool servicesResolved = false;

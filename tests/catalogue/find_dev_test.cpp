@@ -138,7 +138,8 @@ TEST(FindDev, CollectionsOnTheBluetoothBusAreNeverTaken) {
     backend.addDevice("/dev/hidraw4", 0x1209, 0x5A10, "GM-1"); // and the cable
     EXPECT_FALSE(scanner.onArrival(0x1209, 0x5A10, device::HidBus::Bluetooth));
     EXPECT_TRUE(backend.opened.empty());
-    EXPECT_EQ(scanner.onArrival(0x1209, 0x5A10, device::HidBus::Usb), std::optional<std::size_t>(0));
+    EXPECT_EQ(scanner.onArrival(0x1209, 0x5A10, device::HidBus::Usb),
+              std::optional<std::size_t>(0));
     EXPECT_EQ(scanner.record(0).path, "/dev/hidraw4");
 }
 

@@ -80,7 +80,8 @@ struct Rig {
     void connected() {
         mouseInRange();
         ASSERT_EQ(connect(), 1);
-        ASSERT_EQ(codes(2), (std::vector<std::uint32_t>{device::kBleConnected, device::kBleBattery}));
+        ASSERT_EQ(codes(2),
+                  (std::vector<std::uint32_t>{device::kBleConnected, device::kBleBattery}));
     }
 
     testing::BluezMock mock;
@@ -116,37 +117,56 @@ TEST(BluezBleComponent, ConnectsOnlyToAPairedMouseWithAnAcceptedName) {
              r.mouseInRange();
              r.mock.setPowered(false);
          },
-         kName, 0, {}, 0},
+         kName,
+         0,
+         {},
+         0},
         {"unpaired",
          [](Rig& r) {
              r.mock.addAdapter();
              r.mock.addDevice(kAddress, kName, false);
          },
-         kName, 0, {}, 0},
+         kName,
+         0,
+         {},
+         0},
         {"name in another case", [](Rig& r) { r.mouseInRange("gm-1 ble"); }, kName, 0, {}, 0},
         {"longer name", [](Rig& r) { r.mouseInRange("GM-1 BLE 2"); }, kName, 0, {}, 0},
         {"no names", [](Rig& r) { r.mouseInRange(); }, ",,", 0, {}, 0},
-        {"one of the names", [](Rig& r) { r.mouseInRange(); }, "A,,GM-1 BLE,", 1,
-         {kBleConnected, kBleBattery}, 1},
+        {"one of the names",
+         [](Rig& r) { r.mouseInRange(); },
+         "A,,GM-1 BLE,",
+         1,
+         {kBleConnected, kBleBattery},
+         1},
         {"already connected",
          [](Rig& r) {
              r.mouseInRange();
              r.mock.setDevice(r.device, "Connected", true);
              r.mock.setDevice(r.device, "ServicesResolved", true);
          },
-         kName, 1, {kBleConnected, kBleBattery}, 0},
+         kName,
+         1,
+         {kBleConnected, kBleBattery},
+         0},
         {"Connect fails",
          [](Rig& r) {
              r.mouseInRange();
              r.mock.connectFails(r.device, "org.bluez.Error.Failed");
          },
-         kName, 1, {kBleConnectFailed}, 1},
+         kName,
+         1,
+         {kBleConnectFailed},
+         1},
         {"no node in time",
          [](Rig& r) {
              r.mouseInRange();
              r.hid.bleNode()->disconnect();
          },
-         kName, 1, {kBleConnectFailed}, 1},
+         kName,
+         1,
+         {kBleConnectFailed},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,9 +184,9 @@ TEST(BluezBleComponent, ConnectsOnlyToAPairedMouseWithAnAcceptedName) {
                 EXPECT_EQ(device::parseBleBattery(e.text), 77);
             }
         }
-        EXPECT_EQ(rig.component->linkStatus(),
-                  c.events.empty() || c.events[0] != kBleConnected ? device::kBleLinkDown
-                                                                   : device::kBleLinkUp);
+        EXPECT_EQ(rig.component->linkStatus(), c.events.empty() || c.events[0] != kBleConnected
+                                                   ? device::kBleLinkDown
+                                                   : device::kBleLinkUp);
     }
 }
 

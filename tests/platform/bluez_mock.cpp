@@ -1,10 +1,10 @@
 #include "bluez_mock.h"
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <cstdarg>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -70,9 +70,9 @@ template <class F> bool waitUntil(F done, std::chrono::milliseconds limit) {
 bool owned(sd_bus* bus, const char* name) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
-    const int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                     "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s",
-                                     name);
+    const int r =
+        sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s", name);
     sd_bus_error_free(&error);
     sd_bus_message_unref(reply);
     return r >= 0;
@@ -99,8 +99,8 @@ void BluezMock::stop(pid_t& pid) {
         return;
     }
     kill(pid, SIGTERM);
-    const bool ended = waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; },
-                                 std::chrono::seconds(3));
+    const bool ended =
+        waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(3));
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -122,11 +122,19 @@ bool BluezMock::start() {
         error_ = "dbus-daemon did not start: " + glide::testing::readFile(dir_ / "dbus-daemon.log");
         return false;
     }
-    int r = sd_bus_new(&bus_);
-    if (r >= 0 && (r = sd_bus_set_address(bus_, address_.c_str())) >= 0 &&
-        (r = sd_bus_set_bus_client(bus_, 1)) >= 0) {
-        r = sd_bus_start(bus_);
-    }
+    // The socket exists a moment before the daemon accepts on it.
+    int r = 0;
+    waitUntil(
+        [&] {
+            bus_ = sd_bus_flush_close_unref(bus_);
+            r = sd_bus_new(&bus_);
+            if (r >= 0 && (r = sd_bus_set_address(bus_, address_.c_str())) >= 0 &&
+                (r = sd_bus_set_bus_client(bus_, 1)) >= 0) {
+                r = sd_bus_start(bus_);
+            }
+            return r >= 0;
+        },
+        std::chrono::seconds(5));
     if (r < 0) {
         error_ = std::string("cannot connect to the private bus: ") + std::strerror(-r);
         return false;
@@ -137,11 +145,9 @@ bool BluezMock::start() {
 bool BluezMock::startDaemon() {
     const std::string log = (dir_ / ("mock-" + std::to_string(daemonRuns_++) + ".log")).string();
     daemonPid_ = spawn({kPython, "-m", "dbusmock", "--session", "--template", "bluez5", "-l", log},
-                       {"DBUS_SESSION_BUS_ADDRESS=" + address_},
-                       (dir_ / "dbusmock.out").string());
-    const bool up = daemonPid_ != 0 && waitUntil(
-                                              [&] { return owned(bus_, "org.bluez"); },
-                                              std::chrono::seconds(10));
+                       {"DBUS_SESSION_BUS_ADDRESS=" + address_}, (dir_ / "dbusmock.out").string());
+    const bool up = daemonPid_ != 0 &&
+                    waitUntil([&] { return owned(bus_, "org.bluez"); }, std::chrono::seconds(10));
     if (!up) {
         error_ = "python3 -m dbusmock --template bluez5 did not start (Debian package "
                  "python3-dbusmock): " +
@@ -156,8 +162,8 @@ void BluezMock::stopDaemon() {
     waitUntil([&] { return !owned(bus_, "org.bluez"); }, std::chrono::seconds(3));
 }
 
-bool BluezMock::call(const char* path, const char* interface, const char* member,
-                     const char* types, ...) {
+bool BluezMock::call(const char* path, const char* interface, const char* member, const char* types,
+                     ...) {
     sd_bus_message* m = nullptr;
     sd_bus_message* reply = nullptr;
     sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -187,12 +193,11 @@ std::string BluezMock::addAdapter() {
 }
 
 void BluezMock::setPowered(bool on) {
-    call("/org/bluez/hci0", kMock, "UpdateProperties", "sa{sv}", "org.bluez.Adapter1", 1,
-         "Powered", "b", on ? 1 : 0);
+    call("/org/bluez/hci0", kMock, "UpdateProperties", "sa{sv}", "org.bluez.Adapter1", 1, "Powered",
+         "b", on ? 1 : 0);
 }
 
-std::string BluezMock::addDevice(const std::string& address, const std::string& name,
-                                 bool paired) {
+std::string BluezMock::addDevice(const std::string& address, const std::string& name, bool paired) {
     call("/", "org.bluez.Mock", "AddDevice", "sss", "hci0", address.c_str(), name.c_str());
     if (paired) {
         call("/", "org.bluez.Mock", "PairDevice", "ssi", "hci0", address.c_str(), 0);
@@ -206,13 +211,13 @@ void BluezMock::setDevice(const std::string& path, const char* property, bool va
 }
 
 void BluezMock::addBattery(const std::string& path, int level) {
-    call(path.c_str(), kMock, "AddProperties", "sa{sv}", "org.bluez.Battery1", 1, "Percentage",
-         "y", static_cast<std::uint8_t>(level));
+    call(path.c_str(), kMock, "AddProperties", "sa{sv}", "org.bluez.Battery1", 1, "Percentage", "y",
+         static_cast<std::uint8_t>(level));
 }
 
 void BluezMock::setBattery(const std::string& path, int level) {
-    call(path.c_str(), kMock, "UpdateProperties", "sa{sv}", "org.bluez.Battery1", 1,
-         "Percentage", "y", static_cast<std::uint8_t>(level));
+    call(path.c_str(), kMock, "UpdateProperties", "sa{sv}", "org.bluez.Battery1", 1, "Percentage",
+         "y", static_cast<std::uint8_t>(level));
 }
 
 void BluezMock::connectResolves(const std::string& path) {

@@ -53,8 +53,7 @@ public:
     bool waitForCalls(const std::string& method, int count) const;
 
 private:
-    bool call(const char* path, const char* interface, const char* member, const char* types,
-              ...);
+    bool call(const char* path, const char* interface, const char* member, const char* types, ...);
     void stop(pid_t& pid);
 
     glide::testing::TempDir dir_;

@@ -110,8 +110,7 @@ TEST(HidHotplugMonitor, WithoutUdevComparesEnumerations) {
 TEST(HidHotplugMonitor, IdsFromUdevPropertiesAndDevicePaths) {
     using device::HidBus;
     EXPECT_EQ(idsFromHidId("0003:00001209:00005A10"), (HidIds{0x1209, 0x5A10, HidBus::Usb}));
-    EXPECT_EQ(idsFromHidId("0005:0000046D:0000B012"),
-              (HidIds{0x046D, 0xB012, HidBus::Bluetooth}));
+    EXPECT_EQ(idsFromHidId("0005:0000046D:0000B012"), (HidIds{0x046D, 0xB012, HidBus::Bluetooth}));
     EXPECT_EQ(idsFromHidId("0018:00001209:00005A10"), (HidIds{0x1209, 0x5A10, HidBus::Unknown}));
     for (const char* bad : {"", "0003", "0003:1209", "0003:zz:5A10", "0003:00011209:00005A10"}) {
         EXPECT_FALSE(idsFromHidId(bad)) << bad;
