@@ -67,6 +67,7 @@ public:
     int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
         return input_->pop(report, timeoutMs);
     }
+    void cancelRead() override { input_->close(); }
 
 private:
     bool current() const {

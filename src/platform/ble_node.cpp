@@ -49,22 +49,23 @@ BleNodeLookup openBleNode(device::HidBackend& hid, std::string_view address, Ble
     return BleNodeLookup::Open;
 }
 
-BleNodeReader::BleNodeReader(std::unique_ptr<device::HidHandle> handle, int pollMs,
+BleNodeReader::BleNodeReader(std::unique_ptr<device::HidHandle> handle,
                              std::function<void(std::span<const std::uint8_t>)> report,
                              std::function<void()> failed)
-    : handle_(std::move(handle)), pollMs_(pollMs), report_(std::move(report)),
+    : handle_(std::move(handle)), report_(std::move(report)),
       failed_(std::move(failed)), thread_([this] { run(); }) {
 }
 
 BleNodeReader::~BleNodeReader() {
     stopping_.store(true);
+    handle_->cancelRead();
     thread_.join();
 }
 
 void BleNodeReader::run() {
     std::array<std::uint8_t, kMaxInputReport> buffer{};
     while (!stopping_.load()) {
-        const int n = handle_->readInput(buffer, pollMs_);
+        const int n = handle_->readInput(buffer, -1);
         if (n < 0) {
             if (!stopping_.load()) {
                 failed_();

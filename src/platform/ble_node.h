@@ -38,10 +38,10 @@ BleNodeLookup openBleNode(device::HidBackend& hid, std::string_view address, Ble
 // both on the reader's thread, which they must not block for long.
 class BleNodeReader {
 public:
-    BleNodeReader(std::unique_ptr<device::HidHandle> handle, int pollMs,
+    BleNodeReader(std::unique_ptr<device::HidHandle> handle,
                   std::function<void(std::span<const std::uint8_t>)> report,
                   std::function<void()> failed);
-    // Stops the reader: returns within one poll interval.
+    // Stops the reader at once (the read is cancelled) and closes the handle.
     ~BleNodeReader();
     BleNodeReader(const BleNodeReader&) = delete;
     BleNodeReader& operator=(const BleNodeReader&) = delete;
@@ -50,7 +50,6 @@ private:
     void run();
 
     std::unique_ptr<device::HidHandle> handle_;
-    const int pollMs_;
     std::function<void(std::span<const std::uint8_t>)> report_;
     std::function<void()> failed_;
     std::atomic<bool> stopping_{false};

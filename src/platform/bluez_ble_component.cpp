@@ -583,7 +583,7 @@ private:
             writerLink_ = link;
         }
         reader_ = std::make_unique<BleNodeReader>(
-            std::move(node.read), waits_.readPollMs,
+            std::move(node.read),
             [this, link](std::span<const std::uint8_t> report) {
                 if (report[0] == kStateReportId) {
                     deliverLater(link, device::kBleStateReportFirst + kStateReportId,

@@ -44,7 +44,6 @@ struct BluezWaits {
     int servicesMs = 15000; // Connected and ServicesResolved, after that answer
     int nodeMs = 5000;      // the HID node with the mouse's address, after that
     int nodePollMs = 100;   // how often the node is looked for meanwhile
-    int readPollMs = 50;    // the reader's wait per input report (bounds how fast it stops)
 };
 
 class BluezBleComponent final : public device::BleComponent {

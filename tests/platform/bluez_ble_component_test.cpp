@@ -29,7 +29,7 @@ constexpr const char* kAddress = "C0:FF:EE:00:00:01";
 constexpr const char* kName = "GM-1 BLE";
 // Long enough for a loaded machine, short enough that a case waiting for a missing node ends
 // soon.
-constexpr BluezWaits kWaits{3000, 3000, 500, 20, 20};
+constexpr BluezWaits kWaits{3000, 3000, 500, 20};
 // How long a test waits to see that no event comes.
 constexpr auto kQuiet = std::chrono::milliseconds(300);
 
