@@ -101,7 +101,8 @@ std::optional<std::uint32_t> scanForKeyName(const keys::KeyCatalogue& keys, std:
     }
     for (int usage = kKeyCodeFirst - kKeyCodeBase; usage < keys::kNoUsage; ++usage) {
         if (const auto scan = scanOfKeyCode(kKeyCodeBase + usage)) {
-            if (equalFolded(keys.KeyName(*scan), name)) {
+            const std::string shown = keys.KeyName(*scan);
+            if (shown != keys::kUnknownKeyName && equalFolded(shown, name)) {
                 return scan;
             }
         }

@@ -3,6 +3,7 @@
 #include "util/data_folder.h"
 #include "util/guid.h"
 #include "util/log.h"
+#include "util/program_path.h"
 #include "util/utf16.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,45 @@ TEST(AtomicBatch, CommitReplacesEveryFileAndAnUncommittedBatchLeavesNothing) {
     EXPECT_EQ(readFile(dir / "keep.txt"), "new");
     EXPECT_EQ(readFile(dir / "sub/new.txt"), "made");
     EXPECT_EQ(batch.size(), 0U);
+}
+
+TEST(ProgramPath, CommandsSplitIntoWordsWithoutAShellsRules) {
+    const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+        {"onboard", {"onboard"}},
+        {"  onboard   --layout  Phone ", {"onboard", "--layout", "Phone"}},
+        {"\"/opt/my keyboard/kb\" -x", {"/opt/my keyboard/kb", "-x"}},
+        {"kb \"a \\\"b\\\" c\"", {"kb", "a \"b\" c"}},
+        {"kb $HOME `id` ; rm -rf x", {"kb", "$HOME", "`id`", ";", "rm", "-rf", "x"}},
+        {"kb \"\"", {"kb", ""}},
+        {"", {}},
+    };
+    for (const auto& [text, words] : cases) {
+        EXPECT_EQ(splitCommand(text), words) << text;
+    }
+}
+
+TEST(ProgramPath, ProgramsAreFoundOnThePathOrByAnAbsolutePathOnly) {
+    TempDir dir;
+    const auto tool = dir.write("bin/tool", "#!/bin/sh\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    dir.write("bin/plain", "not executable");
+    dir.write("other/tool", "");
+    const std::string path = "relative:" + (dir / "bin").string() + ":" + (dir / "other").string();
+
+    EXPECT_EQ(findProgram("tool", path), tool);
+    EXPECT_EQ(findProgram(tool.string(), path), tool);
+    EXPECT_EQ(findProgram("plain", path), std::nullopt);
+    EXPECT_EQ(findProgram("missing", path), std::nullopt);
+    EXPECT_EQ(findProgram("bin/tool", path), std::nullopt) << "relative to the working folder";
+    EXPECT_EQ(findProgram("", path), std::nullopt);
+    EXPECT_EQ(findProgram((dir / "bin").string(), path), std::nullopt) << "a folder";
+
+    const auto call = programCall("tool --show \"a b\"", path);
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->program, tool);
+    EXPECT_EQ(call->arguments, (std::vector<std::string>{"--show", "a b"}));
+    EXPECT_EQ(programCall("   ", path), std::nullopt);
+    EXPECT_EQ(programCall("missing --show", path), std::nullopt);
 }
 
 TEST(DebugLog, SinkReceivesFormattedEntries) {

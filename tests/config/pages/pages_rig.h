@@ -55,6 +55,19 @@ inline constexpr const char* kPagesWindow = R"(<?xml version="1.0" encoding="utf
 </Window>
 )";
 
+// The button page (with its assignment panel) in a window of its own.
+inline constexpr const char* kButtonsWindow = R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="700,520">
+  <Font id="0" name="DejaVu Sans" size="13" default="true"/>
+  <Font id="1" name="DejaVu Sans" size="15" bold="true"/>
+  <Font id="2" name="DejaVu Sans" size="13" bold="true"/>
+  <Font id="3" name="DejaVu Sans" size="12"/>
+  <VerticalLayout bkcolor="#FFF2F4F8" inset="16,16,16,16" childpadding="10">
+    <Include source="mousekey.xml"/>
+  </VerticalLayout>
+</Window>
+)";
+
 struct Posted {
     std::uint32_t id = 0;
     std::intptr_t wParam = 0;
@@ -69,9 +82,10 @@ struct RigOptions {
     Connection connection = Connection::Cable;
     std::string model = "GM-1";
     std::string skin = "res";
+    const char* window = kPagesWindow;
 };
 
-class PagesRig final : public MousePageHost {
+class PagesRig : public MousePageHost {
 public:
     explicit PagesRig(RigOptions options = {})
         : options_(std::move(options)),
@@ -99,7 +113,7 @@ public:
         link.setWriteHandle(handle.get());
         applyDevice = {folder, options_.model, options_.connection, &feature, &config};
 
-        window = toolkit::testing::makeWindow(toolkit, skin, QString::fromUtf8(kPagesWindow));
+        window = toolkit::testing::makeWindow(toolkit, skin, QString::fromUtf8(options_.window));
         window->onNotify = [this](toolkit::TNotifyUI& n) {
             pages->Notify(n);
         };
@@ -245,6 +259,15 @@ private:
                 flags.setRequest(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
                 sequence.start(applyDevice);
             }
+        } else if (m.id == msg::WM_PopSetValue || m.id == msg::WM_RecordKey) {
+            // The main window raises them for the pages.
+            handled = true;
+            toolkit::TNotifyUI n;
+            n.type = m.id == msg::WM_PopSetValue ? QStringLiteral("PopSetValue")
+                                                 : QStringLiteral("WM_RecordKey");
+            n.wParam = m.wParam;
+            n.lParam = m.lParam;
+            pages->Notify(n);
         } else if (m.id == msg::WM_DeviceProfile) {
             handled = true;
             if (!flags.pageChangePending.load() && !flags.applyBusy.load()) {
