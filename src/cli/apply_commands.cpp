@@ -1,9 +1,8 @@
 // apply and readback: the apply sequence of the mouse pages run on the data folder's
 // documents, printing what went to the mouse.
+#include "cli/apply_session.h"
 #include "cli/commands.h"
 #include "config/apply_sequence.h"
-#include "config/button_rules.h"
-#include "macros/macro_files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -148,61 +147,6 @@ std::optional<ApplyOptions> parseOptions(CommandArgs args, bool applyOptions) {
     return o;
 }
 
-// The selected device with its documents, as the device page loads them.
-struct Session {
-    catalogue::DeviceRecord* record = nullptr;
-    catalogue::FeatureProfile feature;
-    config::MouseConfig config;
-    std::unique_ptr<settings::AppSettings> settings;
-    std::unique_ptr<macros::MacroLibrary> library;
-    keys::KeyCatalogue keys;
-    config::ApplyFlags flags;
-    config::QuietApplyObserver observer;
-    std::unique_ptr<config::ApplySequence> sequence;
-    config::ApplyDevice device;
-};
-
-// Opens the device and loads its documents. Returns the exit code on failure (printed).
-int openSession(CliContext& c, Session& s) {
-    s.record = c.selectDevice();
-    if (s.record == nullptr) {
-        return kExitNoDevice;
-    }
-    const auto root = c.dataRoot();
-    if (!root) {
-        return kExitFailure;
-    }
-    // The sensor decides the DPI gears; 0 when the mouse does not say.
-    auto& req = c.link().request();
-    req.group = device::kGroupDeviceState;
-    const int sensor = c.link().QueryDevice() != 0 ? req.i32(8) : 0;
-    const auto folder = *root / "res" / "MouseDock" / s.record->entry.devFolder;
-    s.feature = catalogue::FeatureProfile::load(folder, sensor);
-    const macros::LoadOutcome loaded = s.config.load(folder);
-    if (!loaded.loaded()) {
-        printError(loaded.status == macros::LoadStatus::Missing
-                       ? "no configuration at " + config::mouseConfigFile(folder).string()
-                       : loaded.error);
-        return kExitFailure;
-    }
-    config::fillAltCodes(s.config, s.feature);
-    s.settings = std::make_unique<settings::AppSettings>(*root / "res" / "Set.ini");
-    s.library = std::make_unique<macros::MacroLibrary>(macros::macroLibraryFiles(*root).library);
-    const macros::LoadOutcome lib = s.library->Load();
-    if (!lib.loaded() && lib.status != macros::LoadStatus::Missing) {
-        printError(lib.error);
-        return kExitFailure;
-    }
-    s.keys.loadKeySequenceLists(*root);
-    s.sequence = std::make_unique<config::ApplySequence>(c.link(), s.flags, s.observer, *s.settings,
-                                                         *s.library, s.keys);
-    s.device = {folder, s.record->entry.productName,
-                s.record->isWired() ? config::Connection::Cable : config::Connection::Dongle,
-                &s.feature, &s.config};
-    s.sequence->ensureSignatures(s.device);
-    return kExitOk;
-}
-
 json readBackJson(const config::ReadBack& rb) {
     const auto field = [](const std::optional<int>& v) {
         return v ? json(*v) : json(nullptr);
@@ -288,6 +232,10 @@ int printReport(CliContext& c, const config::ApplyReport& r) {
 }
 
 } // namespace
+
+int printApplyReport(CliContext& c, const config::ApplyReport& report) {
+    return printReport(c, report);
+}
 
 int runApply(CliContext& c, CommandArgs args) {
     const auto options = parseOptions(args, true);

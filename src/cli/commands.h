@@ -33,6 +33,10 @@ int runWatch(CliContext& context, CommandArgs args);
 int runConfig(CliContext& context, CommandArgs args);
 int runMacros(CliContext& context, CommandArgs args);
 
+// Button commands (button_commands.cpp).
+int runButtons(CliContext& context, CommandArgs args);
+int runButton(CliContext& context, CommandArgs args);
+
 // Apply commands (apply_commands.cpp).
 int runApply(CliContext& context, CommandArgs args);
 int runReadback(CliContext& context, CommandArgs args);

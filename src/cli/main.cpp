@@ -32,6 +32,9 @@ constexpr Command kCommands[] = {
      "write the configuration to the mouse as the pages do", runApply},
     {"readback", "[--profile P]", "read lighting mode, DPI level and rate back into it",
      runReadback},
+    {"buttons", "", "each button's assignment beside the word the mouse holds", runButtons},
+    {"button", "N CODE|key NAME|macro GROUP MACRO [--profile P]",
+     "assign button N as the button page does, and write it", runButton},
 };
 
 void printUsage(std::FILE* out) {

@@ -133,6 +133,30 @@ TEST(MainWindowButtons, AMacroWritesItsWordAndItsImage) {
     EXPECT_EQ(group.macros[1].bindCount, 1);
 }
 
+TEST(MainWindowButtons, UseCountersCountTheButtonsOfEveryDevice) {
+    AppRig rig;
+    openButtonPage(rig);
+    const macros::MacroGroup& group = rig.app().macros().groups().front();
+    // Another model's document binds the first macro to two buttons.
+    for (std::size_t i = 0; i < rig.app().devices().size(); ++i) {
+        const catalogue::DeviceRecord& r = rig.app().devices().record(i);
+        if (r.entry.devFolder == "R210") {
+            MouseConfig& other = rig.app().documents(r).config;
+            for (const std::size_t button : {2U, 3U}) {
+                other.buttonTables[1][button] = {0, 120, "", group.macros[0].guid, group.guid};
+            }
+        }
+    }
+    click(rig, "opt_MousePage_Perf");
+    click(rig, "btn_Mouse_Apply"); // saves and recounts the bindings
+    rig.settle();
+    EXPECT_EQ(rig.app().macros().groups().front().macros[0].bindCount, 2);
+    const auto& bindings = rig.app().macros().groups().front().macros[0].bindings;
+    ASSERT_EQ(bindings.size(), 1U);
+    EXPECT_EQ(bindings[0].deviceName, "R210");
+    EXPECT_EQ(bindings[0].keys.size(), 2U);
+}
+
 TEST(MainWindowButtons, ARecordedKeyIsCapturedAndStoredAsItsUsage) {
     AppRig rig;
     openButtonPage(rig);

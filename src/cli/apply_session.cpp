@@ -1,0 +1,50 @@
+#include "cli/apply_session.h"
+
+#include "config/button_rules.h"
+#include "macros/macro_files.h"
+#include "platform/xkb_layout.h"
+
+namespace glide::cli {
+
+int openSession(CliContext& c, Session& s) {
+    s.record = c.selectDevice();
+    if (s.record == nullptr) {
+        return kExitNoDevice;
+    }
+    const auto root = c.dataRoot();
+    if (!root) {
+        return kExitFailure;
+    }
+    // The sensor decides the DPI gears; 0 when the mouse does not say.
+    auto& req = c.link().request();
+    req.group = device::kGroupDeviceState;
+    const int sensor = c.link().QueryDevice() != 0 ? req.i32(8) : 0;
+    const auto folder = *root / "res" / "MouseDock" / s.record->entry.devFolder;
+    s.feature = catalogue::FeatureProfile::load(folder, sensor);
+    const macros::LoadOutcome loaded = s.config.load(folder);
+    if (!loaded.loaded()) {
+        printError(loaded.status == macros::LoadStatus::Missing
+                       ? "no configuration at " + config::mouseConfigFile(folder).string()
+                       : loaded.error);
+        return kExitFailure;
+    }
+    config::fillAltCodes(s.config, s.feature);
+    s.settings = std::make_unique<settings::AppSettings>(*root / "res" / "Set.ini");
+    s.library = std::make_unique<macros::MacroLibrary>(macros::macroLibraryFiles(*root).library);
+    const macros::LoadOutcome lib = s.library->Load();
+    if (!lib.loaded() && lib.status != macros::LoadStatus::Missing) {
+        printError(lib.error);
+        return kExitFailure;
+    }
+    s.keys.setLayout(platform::XkbKeyboardLayout::desktop());
+    s.keys.loadKeySequenceLists(*root);
+    s.sequence = std::make_unique<config::ApplySequence>(c.link(), s.flags, s.observer, *s.settings,
+                                                         *s.library, s.keys);
+    s.device = {folder, s.record->entry.productName,
+                s.record->isWired() ? config::Connection::Cable : config::Connection::Dongle,
+                &s.feature, &s.config};
+    s.sequence->ensureSignatures(s.device);
+    return kExitOk;
+}
+
+} // namespace glide::cli

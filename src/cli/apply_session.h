@@ -1,0 +1,34 @@
+// What the commands that write to the mouse share: the selected device with its documents as
+// the device page loads them (feature profile of the sensor the mouse reports, configuration
+// with its second codes, settings, macro library, key catalogue) and the apply sequence over
+// them, and the printout of an apply.
+#pragma once
+
+#include "cli/cli_context.h"
+#include "config/apply_sequence.h"
+
+#include <memory>
+
+namespace glide::cli {
+
+struct Session {
+    catalogue::DeviceRecord* record = nullptr;
+    catalogue::FeatureProfile feature;
+    config::MouseConfig config;
+    std::unique_ptr<settings::AppSettings> settings;
+    std::unique_ptr<macros::MacroLibrary> library;
+    keys::KeyCatalogue keys;
+    config::ApplyFlags flags;
+    config::QuietApplyObserver observer;
+    std::unique_ptr<config::ApplySequence> sequence;
+    config::ApplyDevice device;
+};
+
+// Opens the device and loads its documents into `s`. Returns kExitOk, or the exit code of the
+// failure (its message printed).
+int openSession(CliContext& c, Session& s);
+
+// Prints what an apply wrote (as JSON with --json) and returns the exit code it stands for.
+int printApplyReport(CliContext& c, const config::ApplyReport& report);
+
+} // namespace glide::cli
