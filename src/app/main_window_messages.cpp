@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "device/window_messages.h"
 #include "keys/linux_key_codes.h"
+#include "toolkit/edit.h"
 #include "toolkit/input_messages.h"
 #include "toolkit/menu_wnd.h"
 #include "toolkit/option.h"
@@ -484,9 +485,13 @@ LResult CZPHMainWnd::onKey(const WindowMessage& m, bool& handled) {
         }
         return 0;
     }
-    // Enter and Space never press the focused button.
+    // Enter and Space never press a button that merely kept the focus after a click. They
+    // reach an edit (Enter commits what was typed) and a control the user chose with Tab,
+    // whose focus mark shows what they press.
     if (m.id == toolkit::WM_KEYDOWN && (m.wParam == kKeyEnter || m.wParam == kKeySpace)) {
-        handled = true;
+        const toolkit::ControlUI* focus = GetPaintManager().GetFocus();
+        const bool typing = dynamic_cast<const toolkit::EditUI*>(focus) != nullptr;
+        handled = !typing && (focus == nullptr || !focus->HasKeyboardFocus());
     }
     return 0;
 }

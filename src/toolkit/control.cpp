@@ -400,6 +400,28 @@ void ControlUI::paintEvent(QPaintEvent* /*event*/) {
     PaintStatusImage(p);
     PaintText(p);
     PaintBorder(p);
+    PaintFocusMark(p);
+}
+
+void ControlUI::PaintFocusMark(QPainter& p) {
+    // Only for focus the keyboard moved here (Tab): a click shows where it went anyway.
+    if (!keyboardFocus_ || !hasFocus() || manager_ == nullptr) {
+        return;
+    }
+    const Argb colour = manager_->GetWindowAttributes().focusColor;
+    if ((colour >> 24) == 0) {
+        return;
+    }
+    p.save();
+    QPen pen(toQColor(colour));
+    pen.setWidth(2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QSizeF round = borderRound_.isEmpty() ? QSizeF(8, 8) : QSizeF(borderRound_);
+    p.drawRoundedRect(r, round.width() / 2.0, round.height() / 2.0);
+    p.restore();
 }
 
 void ControlUI::PaintBkColor(QPainter& p) {
@@ -498,6 +520,11 @@ void ControlUI::leaveEvent(QEvent* event) {
 
 void ControlUI::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    if (!isWindowFocusChange(event)) {
+        keyboardFocus_ = event->reason() == Qt::TabFocusReason ||
+                         event->reason() == Qt::BacktabFocusReason ||
+                         event->reason() == Qt::ShortcutFocusReason;
+    }
     update();
     if (!isWindowFocusChange(event)) {
         SendNotify(notify::SetFocus);

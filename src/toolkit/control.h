@@ -86,6 +86,8 @@ public:
     [[nodiscard]] bool IsMouseEnabled() const { return mouseEnabled_; }
     void SetMouseEnabled(bool enabled);
     [[nodiscard]] bool IsFocused() const;
+    // Whether the control has the focus because the keyboard (Tab) moved it there.
+    [[nodiscard]] bool HasKeyboardFocus() const { return keyboardFocus_ && IsFocused(); }
     // Gives the control the keyboard focus; a hidden or disabled control takes the focus
     // away from the current focus instead (so that the next click gives "setfocus" again).
     void SetFocus();
@@ -168,6 +170,8 @@ protected:
     virtual void PaintStatusImage(QPainter& p);
     virtual void PaintText(QPainter& p);
     virtual void PaintBorder(QPainter& p);
+    // The window's focus colour around a control that the keyboard gave the focus.
+    void PaintFocusMark(QPainter& p);
     // Fills the control (with its rounded corners) in `colour`; alpha 0 fills nothing.
     void FillBackground(QPainter& p, Argb colour) const;
     // Draws an image attribute into `bounds` (the whole control by default).
@@ -222,6 +226,7 @@ private:
     Argb bkColor_ = 0;
     Argb borderColor_ = 0;
     Argb focusBorderColor_ = 0;
+    bool keyboardFocus_ = false; // the focus came by Tab: the focus mark shows
     int borderSize_ = 0;
     QSize borderRound_;
     ImageAttr bkImage_;

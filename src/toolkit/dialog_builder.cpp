@@ -270,6 +270,12 @@ void DialogBuilder::applyWindowAttributes(const XmlNode& node, const QString& so
             if (ok) {
                 w.caption = *v;
             }
+        } else if (key == QLatin1String("focuscolor")) {
+            const auto v = parseColor(value);
+            ok = v.has_value();
+            if (ok) {
+                w.focusColor = *v;
+            }
         } else if (key == QLatin1String("opacity")) {
             const auto v = parseInt(value);
             ok = v.has_value() && *v >= 0 && *v <= 255;

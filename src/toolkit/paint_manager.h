@@ -43,6 +43,7 @@ struct WindowAttributes {
     QSize minInfo;                // minimum size
     QSize maxInfo;                // maximum size
     int opacity = 255;            // whole-window opacity
+    Argb focusColor = 0;          // the mark of the control that took the focus by keyboard
 };
 
 class PaintManagerUI {
