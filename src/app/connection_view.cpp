@@ -153,14 +153,16 @@ LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
     int wl = app_.wirelessLink().load();
     if (answer->ok) {
         const int battery = answer->battery;
-        if (conn_.connectionType == kWired) {
-            wl = 1;
-            conn_.charging = 1;
+        // The charging mark is what the mouse reports, on the cable too (a full battery on
+        // the cable does not charge).
+        wl = conn_.connectionType == kWired || answer->link != 0 ? 1 : 0;
+        conn_.charging = (battery & kChargingBit) != 0 ? 1 : 0;
+        if (wl != 0) {
+            showBattery(std::min(battery & ~kChargingBit & 0xFF, kMaxBattery),
+                        kWiredBatteryLowLimit);
         } else {
-            wl = answer->link != 0 ? 1 : 0;
-            conn_.charging = (battery & kChargingBit) != 0 ? 1 : 0;
+            showNoBattery(); // the receiver answers, but knows nothing of its absent mouse
         }
-        showBattery(std::min(battery & ~kChargingBit & 0xFF, kMaxBattery), kWiredBatteryLowLimit);
         showControl("in_charge", wl != 0 && conn_.charging != 0);
         if (wl != 0 && asked.configChanged) {
             conn_.sensorCode = answer->sensorCode;
@@ -187,6 +189,18 @@ LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
         }
     }
     return 0;
+}
+
+void CZPHMainWnd::showNoBattery() {
+    conn_.batteryLevel = -1;
+    conn_.charging = 0;
+    if (auto* bar = toolkit::ControlCast<toolkit::ProgressUI>(control("battery_progress"))) {
+        bar->SetValue(0);
+    }
+    if (toolkit::ControlUI* text = control("battery_Text")) {
+        text->SetText(QStringLiteral("--"));
+    }
+    showControl("in_charge", false);
 }
 
 void CZPHMainWnd::showBattery(int level, int lowLimit) {
@@ -295,6 +309,12 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
     } else {
         stopPollUnlessBle();
         pages_->showDefaultConfiguration();
+        // Nothing reachable: neither the last mouse's name nor its battery stays.
+        showNoBattery();
+        if (toolkit::ControlUI* name = control("lab_DeviceName")) {
+            name->SetText(language_.othersUI.text(QStringLiteral("NoMouseName"),
+                                                  QStringLiteral("No mouse")));
+        }
         if (!hidden_) {
             for (const char* title : {"MacroMotifyWnd", "setting"}) {
                 if (toolkit::WindowWnd* w = app_.toolkit().FindWindow({}, QLatin1String(title))) {

@@ -237,6 +237,8 @@ private:
     // answer (WM_StateAnswer) does the rest.
     void refreshState(bool connectionChanged, bool configChanged);
     void showBattery(int level, int lowLimit);
+    // No battery reading (no mouse, or a receiver without its mouse): "--" and an empty bar.
+    void showNoBattery();
     void setConnectionIcon();
     void showNoDeviceBox();
     // Shows level `index` of the current profile in the DPI popup (when DpiPopEn is set).

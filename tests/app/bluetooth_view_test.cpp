@@ -38,6 +38,14 @@ TEST(Bluetooth, AMouseReachedOnlyOverBluetoothIsShownAndFollowed) {
     EXPECT_FALSE(w.connection().pollRunning); // Bluetooth reports by itself
     const auto* colours = rig.find<ui::ColourTemplateUI>("battery_progress2");
     EXPECT_EQ(barColour(rig), colours->GetForeColor());
+    // The mouse keeps its own rate over Bluetooth: the rate options are shown disabled, and
+    // the hint says why.
+    for (const char* name : {"btn_MouseAdv_UsbRate1", "btn_MouseAdv_UsbRate4"}) {
+        ASSERT_NE(rig.find(name), nullptr);
+        EXPECT_FALSE(rig.find(name)->IsEnabled()) << name;
+    }
+    EXPECT_EQ(rig.find("lab_MouseAdv_RateHint")->GetText(),
+              w.language().mouseUI.text("MouseAdv_RateHintBle"));
 
     // Over Bluetooth the low colour ends at 20 %, not 25 %.
     rig.mouse().setBattery(22, false);

@@ -57,8 +57,8 @@ TEST(ConnectionView, OpensOnTheDevicePageWithConnectionAndBattery) {
     auto* bar = rig.find<toolkit::ProgressUI>("battery_progress");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetValue(), 80);
-    // The cable always counts as charging.
-    EXPECT_TRUE(visible(rig, "in_charge"));
+    // The mouse says it is not charging: no mark, on the cable too.
+    EXPECT_FALSE(visible(rig, "in_charge"));
     EXPECT_TRUE(visible(rig, "ver_mousepage"));
     EXPECT_FALSE(visible(rig, "tranWnd"));
     EXPECT_TRUE(w.connection().pollRunning);
@@ -138,6 +138,48 @@ TEST(ConnectionView, TheDpiButtonShowsTheDpiPopupWhenItIsEnabled) {
         EXPECT_TRUE(popup->IsShown());
         rig.advance(200);
         EXPECT_FALSE(popup->IsShown());
+    }
+}
+
+TEST(ConnectionView, TheBatteryShowsWhatTheMouseReportsAndNothingWithoutAMouse) {
+    struct Case {
+        const char* name;
+        Connections connections;
+        bool charging;
+        const char* text;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"cable, charging", Connections::Cable, true, "60", true},
+        {"cable, full", Connections::Cable, false, "60", false},
+        {"dongle, charging", Connections::Dongle, true, "60", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppRig rig(RigOptions().on(c.connections).batteryAt(60, c.charging).bluetoothOff());
+        rig.start();
+        EXPECT_EQ(rig.find("battery_Text")->GetText(), c.text);
+        EXPECT_EQ(visible(rig, "in_charge"), c.mark);
+        if (c.connections == Connections::Dongle) {
+            // The receiver without its mouse: no reading, not "0".
+            rig.mouse().setLink(false);
+            ASSERT_TRUE(rig.pumpUntil([&] { return rig.window().messageBox() != nullptr; }));
+            rig.settle();
+            EXPECT_EQ(rig.find("battery_Text")->GetText(), "--");
+            EXPECT_EQ(rig.find<toolkit::ProgressUI>("battery_progress")->GetValue(), 0);
+            EXPECT_FALSE(visible(rig, "in_charge"));
+        } else {
+            // No mouse at all: neither its name nor its battery stays.
+            rig.mouse().unplug();
+            ASSERT_TRUE(rig.pumpUntil(
+                [&] { return !rig.app().devices().record(kWiredEntry).present.load(); }));
+            rig.advance(1000); // the device list is looked at a second after the change
+            ASSERT_NE(rig.window().messageBox(), nullptr);
+            EXPECT_EQ(rig.find("battery_Text")->GetText(), "--");
+            EXPECT_FALSE(visible(rig, "in_charge"));
+            EXPECT_EQ(rig.find("lab_DeviceName")->GetText(),
+                      rig.window().language().othersUI.text("NoMouseName"));
+        }
     }
 }
 

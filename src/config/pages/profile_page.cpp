@@ -1,11 +1,15 @@
 #include "config/pages/profile_page.h"
 
+#include "toolkit/resource_manager.h"
+
 #include "config/dpi_mirror.h"
 #include "config/pages/rate_rules.h"
 #include "device/window_messages.h"
 #include "toolkit/combo.h"
 #include "toolkit/container.h"
 #include "toolkit/option.h"
+#include "toolkit/resource_manager.h"
+#include "toolkit/toolkit.h"
 #include "util/log.h"
 
 #include <array>
@@ -20,6 +24,7 @@ constexpr QLatin1StringView kSelector{"btn_Mouse_SelProfile"};
 constexpr QLatin1StringView kApply{"btn_Mouse_Apply"};
 constexpr QLatin1StringView kRateOption{"btn_MouseAdv_UsbRate"}; // + 1..7
 constexpr QLatin1StringView kRateContainer{"MouseAdv_UsbRate"};
+constexpr QLatin1StringView kRateHint{"lab_MouseAdv_RateHint"};
 constexpr QLatin1StringView kApplyProgress{"apply_progress"};
 constexpr QLatin1StringView kLightingTab{"opt_ledset"};
 constexpr QLatin1StringView kPerformanceTab{"opt_MousePage_Perf"};
@@ -63,10 +68,19 @@ void ProfilePage::showRates() {
     if (auto* container = ctx_.find(kRateContainer)) {
         container->SetVisible(rateChoiceShown_);
     }
+    // Over Bluetooth LE the mouse keeps its own rate: the options show it, disabled, and the
+    // hint says why.
+    const bool bluetooth = ctx_.device.connection == Connection::Bluetooth;
     for (int i = 0; i < kFastRateOptions; ++i) {
         if (auto* option = ctx_.find<toolkit::OptionUI>(rateOption(i))) {
             option->SetVisible(i < options);
+            option->SetEnabled(!bluetooth);
         }
+    }
+    if (auto* hint = ctx_.find(kRateHint)) {
+        hint->SetTextId(bluetooth ? QStringLiteral("MouseAdv_RateHintBle")
+                                  : QStringLiteral("MouseAdv_RateHint"));
+        ctx_.pm.GetToolkit().GetResourceManager().ApplyText(*hint);
     }
     if (!rateChoiceShown_) {
         showReportRate(0);
