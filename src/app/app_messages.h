@@ -34,5 +34,8 @@ inline constexpr int kBleRetryDelayMs = 10000;
 // Hotplug polling for backends without a descriptor to watch.
 inline constexpr int kHotplugPollTimer = 5;
 inline constexpr int kHotplugPollMs = 500;
+// Bluetooth LE answers that came while an apply ran wait for it to end; looked at again soon.
+inline constexpr int kBleAnswerTimer = 6;
+inline constexpr int kBleAnswerRetryMs = 5;
 
 } // namespace glide::app

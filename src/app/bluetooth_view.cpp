@@ -105,20 +105,7 @@ void CZPHMainWnd::handleBleEvent(std::uint32_t code, const QString& text) {
             }
         }
     } else if (code >= device::kBleAnswerFirst && code < device::kBleAnswerFirst + 0x100) {
-        const device::BleAnswer answer = device::decodeBleAnswer(code, narrow, link.bleLightingStep());
-        if (const auto* state = std::get_if<device::BleDeviceState>(&answer)) {
-            conn_.sensorCode = state->sensorCode;
-            conn_.charging = (state->battery & 0x80) != 0 ? 1 : 0;
-            showBattery(std::min(state->battery & 0x7F, 100), kBleBatteryLowLimit);
-            showControl("in_charge", conn_.charging != 0);
-            pages_->showSensorRows(conn_.sensorCode);
-        } else if (const auto* signatures = std::get_if<device::BleSignatures>(&answer)) {
-            for (std::size_t i = 0; i < signatures->values.size(); ++i) {
-                app_.flags().bleSignatures[i].store(signatures->values[i]);
-            }
-        } else if (!std::holds_alternative<device::BleIgnored>(answer)) {
-            pages_->applyBleAnswer(answer);
-        }
+        handleBleAnswer(code, narrow);
     }
 
     if (link.bleActive() && conn_.presentCount == 0) {
@@ -131,6 +118,8 @@ void CZPHMainWnd::handleBleEvent(std::uint32_t code, const QString& text) {
             icon->SetBkImage(skinFolder_ + QStringLiteral("/Home/bluetooth.png"));
         }
         pages_->setBluetooth(true);
+        // The sensor decides the DPI gears; its answer comes as an event.
+        askBluetoothState(app_.applySequence().worker());
         refreshPages();
         if (popPush_) {
             if (const DeviceDocuments* docs = selectedDocuments()) {
@@ -139,6 +128,62 @@ void CZPHMainWnd::handleBleEvent(std::uint32_t code, const QString& text) {
         }
         pages_->selectReportRate(-1);
         RefreshConnectionView(true);
+    }
+}
+
+void CZPHMainWnd::handleBleAnswer(std::uint32_t code, std::string text) {
+    // The apply thread waits for the signatures it asked for: they go to it at once.
+    const device::BleAnswer answer =
+        device::decodeBleAnswer(code, text, bleAnswers_.lightingStep(text));
+    if (std::holds_alternative<device::BleSignatures>(answer)) {
+        bleAnswers_.apply(answer, {.flags = &app_.flags()});
+        return;
+    }
+    // Everything else changes what a running apply owns: it waits for the apply's end, in
+    // the order the answers came.
+    deferredBleAnswers_.push_back({code, std::move(text)});
+    applyDeferredBleAnswers();
+}
+
+void CZPHMainWnd::applyDeferredBleAnswers() {
+    if (app_.flags().applyBusy.load()) {
+        SetTimer(kBleAnswerTimer, kBleAnswerRetryMs);
+        return;
+    }
+    KillTimer(kBleAnswerTimer);
+    std::vector<DeferredBleAnswer> waiting;
+    waiting.swap(deferredBleAnswers_);
+    for (const DeferredBleAnswer& a : waiting) {
+        applyBleAnswer(a.code, a.text);
+    }
+}
+
+void CZPHMainWnd::applyBleAnswer(std::uint32_t code, const std::string& text) {
+    const device::BleAnswer answer =
+        device::decodeBleAnswer(code, text, bleAnswers_.lightingStep(text));
+    if (const auto* state = std::get_if<device::BleDeviceState>(&answer)) {
+        conn_.charging = (state->battery & 0x80) != 0 ? 1 : 0;
+        showBattery(std::min(state->battery & 0x7F, 100), kBleBatteryLowLimit);
+        showControl("in_charge", conn_.charging != 0);
+        sensorReported(state->sensorCode);
+        return;
+    }
+    DeviceDocuments* docs = selectedDocuments();
+    const config::BleAnswerEffect effect =
+        bleAnswers_.apply(answer, {docs != nullptr ? &docs->config : nullptr,
+                                   docs != nullptr ? &docs->feature : nullptr, &app_.settings(),
+                                   &app_.flags(), &keyFunctions_});
+    if (effect.lightingValue) {
+        app_.applySequence().setLightingValue(*effect.lightingValue);
+    }
+    followBluetoothAnswer(app_.applySequence().worker(), effect);
+    if (effect.document) {
+        publishShown();
+        pages_->refresh();
+        saveDocuments();
+    }
+    if (!std::holds_alternative<device::BleIgnored>(answer)) {
+        pages_->applyBleAnswer(answer);
     }
 }
 

@@ -149,7 +149,6 @@ LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
     if (answer == nullptr || !answer->groupKept) {
         return 0;
     }
-    const bool applyRuns = app_.flags().applyBusy.load();
     int wl = app_.wirelessLink().load();
     if (answer->ok) {
         const int battery = answer->battery;
@@ -165,14 +164,7 @@ LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
         }
         showControl("in_charge", wl != 0 && conn_.charging != 0);
         if (wl != 0 && asked.configChanged) {
-            conn_.sensorCode = answer->sensorCode;
-            DeviceDocuments* docs = selectedDocuments();
-            // An apply queued since owns the feature profile: the next answer reloads it.
-            if (docs != nullptr && !applyRuns && docs->feature.sensorCode != conn_.sensorCode) {
-                docs->feature = catalogue::FeatureProfile::load(docs->folder, conn_.sensorCode);
-                pages_->refresh(); // the DPI gears are the sensor's
-            }
-            pages_->showSensorRows(conn_.sensorCode);
+            sensorReported(answer->sensorCode);
         }
     } else if (conn_.connectionType == kWireless && asked.configChanged) {
         wl = 0;
@@ -409,6 +401,21 @@ void CZPHMainWnd::setConnectionIcon() {
 
 // --- the device page ------------------------------------------------------------------------
 
+void CZPHMainWnd::sensorReported(int sensorCode) {
+    conn_.sensorCode = sensorCode;
+    DeviceDocuments* docs = selectedDocuments();
+    // An apply queued since owns the feature profile: the next report reloads it.
+    if (docs != nullptr && docs->feature.sensorCode != sensorCode &&
+        !app_.flags().applyBusy.load()) {
+        docs->feature = catalogue::FeatureProfile::load(docs->folder, sensorCode);
+        pages_->refresh(); // the DPI gears are the sensor's
+        if (popPush_) {
+            popPush_->SetSliderMaximum(docs->feature.gearCount());
+        }
+    }
+    pages_->showSensorRows(sensorCode);
+}
+
 void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
     catalogue::DeviceRecord* r = record(index);
     if (r == nullptr || !r->isMouse()) {
@@ -423,7 +430,9 @@ void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
         conn_.openFolder = r->entry.devFolder;
         DeviceDocuments& docs = app_.documents(*r);
         // The state answer brings the sensor, and with it the feature profile of that sensor.
-        if (r->present.load() && !app_.link().bleActive()) {
+        if (app_.link().bleActive()) {
+            askBluetoothState(app_.applySequence().worker()); // the answer comes as an event
+        } else if (r->present.load()) {
             refreshState(false, true);
         }
         app_.monitor().setKeyMap(device::keyMapFromFeatureFile(docs.folder));

@@ -41,4 +41,28 @@ void queryBluetoothLink(device::LinkWorker& worker) {
     });
 }
 
+void askBluetoothState(device::LinkWorker& worker) {
+    worker.post([](device::DeviceLink& link) {
+        link.request().group = device::kGroupDeviceState;
+        link.QueryDevice();
+    });
+}
+
+void followBluetoothAnswer(device::LinkWorker& worker, const config::BleAnswerEffect& effect) {
+    if (effect.requestBytes.empty() && !effect.lightingBlockOf) {
+        return;
+    }
+    worker.post([bytes = effect.requestBytes, mode = effect.lightingBlockOf](
+                    device::DeviceLink& link) {
+        device::DeviceRequest& req = link.request();
+        config::storeRequestBytes(bytes, req);
+        if (mode) {
+            req.group = device::kGroupLighting;
+            req.step = 2;
+            req.setU8(0, *mode);
+            link.QueryDevice();
+        }
+    });
+}
+
 } // namespace glide::app

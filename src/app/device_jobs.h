@@ -3,6 +3,7 @@
 // the window as a message, so that the window never waits for the protocol.
 #pragma once
 
+#include "config/ble_answers.h"
 #include "toolkit/ui_types.h"
 
 #include <cstdint>
@@ -39,5 +40,10 @@ void connectBluetooth(device::LinkWorker& worker, WindowSink& sink, std::string 
                       device::BleEventSink& events, std::uint32_t eventMessage);
 // Queues the Bluetooth LE link-status query (its answer is an event of the component).
 void queryBluetoothLink(device::LinkWorker& worker);
+// Queues the device state query over Bluetooth LE; its answer is an event of the component.
+void askBluetoothState(device::LinkWorker& worker);
+// Queues what a Bluetooth LE answer asks of the link: its result fields into the request
+// block, then, after a lighting header, the lighting query's second step (the mode's block).
+void followBluetoothAnswer(device::LinkWorker& worker, const config::BleAnswerEffect& effect);
 
 } // namespace glide::app

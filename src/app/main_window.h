@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/window_pages.h"
+#include "config/ble_answers.h"
 #include "config/apply_sequence.h"
 #include "toolkit/tray_icon.h"
 #include "toolkit/window_impl_base.h"
@@ -144,6 +145,8 @@ public:
     // The open non-modal message box (the no-device box), or nullptr.
     [[nodiscard]] ui::CMsgWnd* messageBox() const;
     [[nodiscard]] toolkit::TrayIcon& trayIcon() { return tray_; }
+    // The button functions the mouse reported over Bluetooth LE.
+    [[nodiscard]] const config::KeyFunctionTable& keyFunctions() const { return keyFunctions_; }
 
 private:
     using Handler = toolkit::LResult (CZPHMainWnd::*)(const toolkit::WindowMessage&, bool&);
@@ -265,6 +268,14 @@ private:
     void startBleConnection();
     void handleBleEvent(std::uint32_t code, const QString& text);
     void showBleFailure();
+    // An answer to a query (event 0x600..0x6FF): applied now, or kept while an apply runs.
+    void handleBleAnswer(std::uint32_t code, std::string text);
+    void applyBleAnswer(std::uint32_t code, const std::string& text);
+    // Applies the answers kept while an apply ran, once it has ended.
+    void applyDeferredBleAnswers();
+    // The sensor the mouse reported in a state answer (over any connection): a new one brings
+    // its own feature profile (the DPI gears) and advanced rows.
+    void sensorReported(int sensorCode);
 
     // Popups and view helpers.
     void recreateDpiPopup();
@@ -322,6 +333,13 @@ private:
         std::uint16_t productId = 0;
     };
     std::vector<DeferredArrival> deferredArrivals_; // arrivals while an apply ran
+    config::BleAnswers bleAnswers_;
+    config::KeyFunctionTable keyFunctions_; // what the mouse reported over Bluetooth LE
+    struct DeferredBleAnswer {
+        std::uint32_t code = 0;
+        std::string text;
+    };
+    std::vector<DeferredBleAnswer> deferredBleAnswers_; // answers while an apply ran
 };
 
 } // namespace glide::app

@@ -291,6 +291,7 @@ LResult CZPHMainWnd::onApplyIndicator(const WindowMessage& m, bool& handled) {
         }
         publishShown();
         pages_->refresh();
+        applyDeferredBleAnswers();
         return 0;
     }
     if (m.lParam == 0) { // the full form: the overlay with the ring
@@ -538,6 +539,10 @@ LResult CZPHMainWnd::onTimer(const WindowMessage& m, bool& handled) {
     case kHotplugPollTimer:
         handled = true;
         PollHotplug();
+        break;
+    case kBleAnswerTimer:
+        handled = true;
+        applyDeferredBleAnswers();
         break;
     default:
         break;

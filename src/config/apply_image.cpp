@@ -45,10 +45,6 @@ constexpr LiftOffRow kLiftOff[] = {
     {12, {0, 2}},
 };
 
-// The chip whose bit 1 of the motion options carries jitter correction instead of ripple
-// control.
-constexpr int kJitterChip = 12;
-
 constexpr std::uint8_t kPowerSavingBit = 0x40;
 
 // The advanced values and their keys in section Set.
@@ -340,6 +336,21 @@ std::uint8_t motionOptionByte(int chip, const AdvancedValues& v) {
     const int correction = chip == kJitterChip ? v.jitter : v.rippleCtrl;
     return static_cast<std::uint8_t>(bit(v.straightLine) | (bit(correction) << 1) |
                                      (bit(v.smoothLine) << 7));
+}
+
+std::optional<int> dpiGearOf(const catalogue::FeatureProfile& feature, DpiGearCode code) {
+    const auto& table = feature.dpiTable;
+    const auto find = [&](auto&& same) -> std::optional<int> {
+        const auto it = std::find_if(table.begin(), table.end(), same);
+        return it != table.end() ? std::optional<int>(static_cast<int>(it - table.begin()) + 1)
+                                 : std::nullopt;
+    };
+    if (auto exact = find([&](const catalogue::DpiGear& g) {
+            return g.deviceCode == code.deviceValue && (g.rangeCode & 3) == code.rangeCode;
+        })) {
+        return exact;
+    }
+    return find([&](const catalogue::DpiGear& g) { return g.deviceCode == code.deviceValue; });
 }
 
 DpiGearCode dpiGearCode(const catalogue::FeatureProfile& feature, int gear) {

@@ -40,6 +40,8 @@ std::uint8_t reportRateCode(std::string_view model, int rateIndex);
 int rateIndexFromCode(std::string_view model, int code);
 // The lift-off code of `lodHeight` (0 or 1) on sensor chip `chip`.
 std::uint8_t liftOffCode(int chip, int lodHeight);
+// The sensor chip whose motion option bit 1 is jitter correction (ripple control elsewhere).
+inline constexpr int kJitterChip = 12;
 // 0xRRGGBB (top byte ignored) as 0x00BBGGRR.
 constexpr std::uint32_t deviceColour(std::uint32_t rgb) {
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
@@ -54,6 +56,9 @@ struct DpiGearCode {
 // The device value and range code of gear `gear` (counted from 1; 0 and below read as 1,
 // beyond the table as its last gear). An empty table gives 0, 0.
 DpiGearCode dpiGearCode(const catalogue::FeatureProfile& feature, int gear);
+// The gear (from 1) the mouse means by `code`: the first with its device value and range code,
+// else the first with its device value; nullopt when the table has none.
+std::optional<int> dpiGearOf(const catalogue::FeatureProfile& feature, DpiGearCode code);
 
 // The advanced values of section Set of Set.ini.
 struct AdvancedValues {

@@ -171,4 +171,12 @@ BleAnswer decodeBleAnswer(std::uint32_t eventCode, std::string_view text,
     }
 }
 
+std::optional<std::uint16_t> bleAnswerOffset(std::string_view text) {
+    const ParsedReport r = parse(text);
+    if (r.count <= kAnswerOffsetHigh) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(r.bytes[kAnswerOffsetLow] | (r.bytes[kAnswerOffsetHigh] << 8));
+}
+
 } // namespace glide::device

@@ -108,4 +108,7 @@ using BleAnswer =
 BleAnswer decodeBleAnswer(std::uint32_t eventCode, std::string_view text,
                           std::uint8_t lightingStep);
 
+// The offset an answer's text echoes from its request; nullopt when the text ends before it.
+std::optional<std::uint16_t> bleAnswerOffset(std::string_view text);
+
 } // namespace glide::device

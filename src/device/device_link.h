@@ -54,9 +54,6 @@ public:
     void bindOwner(std::thread::id owner) { owner_.store(owner); }
     // How many calls came from a thread other than the owner. Any thread.
     [[nodiscard]] std::uint64_t ownerFaults() const { return ownerFaults_.load(); }
-    // The step (1 or 2) of the last lighting query sent over Bluetooth LE, which its answer
-    // event is decoded by. Any thread.
-    [[nodiscard]] std::uint8_t bleLightingStep() const { return bleLightingStep_.load(); }
 
     // Performs the query selected by group and item of the request block and stores its
     // answer there. Over HID: nonzero when a valid answer was read. Over Bluetooth LE: the
@@ -110,7 +107,6 @@ private:
     std::atomic<HidHandle*> writeHandle_{nullptr};
     std::atomic<std::thread::id> owner_{};
     mutable std::atomic<std::uint64_t> ownerFaults_{0};
-    std::atomic<std::uint8_t> bleLightingStep_{0};
 
     std::array<std::uint8_t, kCommandBufferSize> commandBuffer_{};
     std::uint8_t sequence_ = 0;

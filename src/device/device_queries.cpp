@@ -96,7 +96,6 @@ int DeviceLink::queryLighting() {
     if (bleActive()) {
         // The step-1 answer's handler asks for step 2 once the mode is known.
         int sent = 0;
-        bleLightingStep_.store(request_.step);
         if (request_.step == 1) {
             sent = BuildAndSend(command, 0, 0, kLightingHeaderQuery.length);
         } else if (request_.step == 2) {

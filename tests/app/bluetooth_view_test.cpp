@@ -1,12 +1,18 @@
 // The main window over Bluetooth LE, against the virtual mouse's Bluetooth side: connecting,
 // the battery reports with their own low limit, the link dropping and coming back, and the
 // failed attempts retried ten seconds apart until the failure box.
+#include "app/app_messages.h"
 #include "app_rig.h"
+#include "config/apply_image.h"
+#include "device/window_messages.h"
+#include "toolkit/option.h"
 #include "toolkit/progress.h"
 #include "ui/colour_template.h"
 #include "ui/popups/popups.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <QImage>
 #include <QTimer>
@@ -64,6 +70,103 @@ TEST(Bluetooth, AMouseReachedOnlyOverBluetoothIsShownAndFollowed) {
     ASSERT_TRUE(rig.pumpUntil([&] { return bleShown(rig) && w.messageBox() == nullptr; }));
     rig.settle();
     EXPECT_EQ(rig.find("connect_state")->GetBkImage(), "./res/Home/bluetooth.png");
+}
+
+// Runs the window (and its timers, for answers kept behind an apply) until `done` holds.
+bool pumpAnswers(AppRig& rig, const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) {
+        rig.advance(kBleAnswerRetryMs);
+        rig.pumpUntil(done, std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+DeviceDocuments& shownDocuments(AppRig& rig) {
+    return rig.app().documents(rig.app().devices().record(rig.window().connection().selected));
+}
+
+// Starts the window with the mouse reached over Bluetooth LE only, until the sensor's answer
+// is through; with `written`, then writes the whole document into the mouse.
+void startOverBluetooth(AppRig& rig, bool written = false) {
+    rig.start();
+    ASSERT_TRUE(rig.pumpUntil([&] { return bleShown(rig); }));
+    rig.settle();
+    ASSERT_TRUE(pumpAnswers(rig, [&] { return shownDocuments(rig).feature.gearCount() > 0; }));
+    if (written) {
+        rig.window().SendMessage(device::msg::WM_ApplyAll, 0, 0);
+        rig.settle();
+    }
+    for (int i = 0; i < 4; ++i) {
+        rig.advance(kBleAnswerRetryMs); // the answers to the apply's own queries
+    }
+}
+
+TEST(Bluetooth, TheDpiPageTakesTheSensorsGearsAndWritesThem) {
+    AppRig rig(RigOptions().on(Connections::Ble));
+    startOverBluetooth(rig);
+    // The sensor came in a state answer: its gears are on the page.
+    const DeviceDocuments& docs = shownDocuments(rig);
+    EXPECT_EQ(docs.feature.sensorCode, rig.mouse().model().sensorCode);
+    EXPECT_EQ(rig.find("chk_MouseAdv_SelDPI0")->GetText(), "400");
+
+    toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Perf"));
+    toolkit::testing::click(rig.window(), *rig.find("chk_MouseAdv_SelDPI4"));
+    rig.settle();
+    const auto table = nlohmann::json::parse(rig.mouse().stateJson())["profiles"][0]["dpiTable"]
+                           .get<std::vector<int>>();
+    EXPECT_EQ(table[1], 5);
+    const config::ProfileSettings& ps = docs.config.profiles[0];
+    for (std::size_t k = 0; k < config::kDpiLevelCount; ++k) {
+        SCOPED_TRACE(k);
+        const int value = table[2 + 2 * k] | (table[3 + 2 * k] << 8);
+        EXPECT_NE(value, 0);
+        EXPECT_EQ(value, config::dpiGearCode(docs.feature, ps.dpiLevels[k].dpi).deviceValue);
+    }
+}
+
+TEST(Bluetooth, AnswersOverBluetoothBringWhatTheMouseHoldsIntoTheDocument) {
+    AppRig rig(RigOptions().on(Connections::Ble));
+    startOverBluetooth(rig, true);
+    DeviceDocuments& docs = shownDocuments(rig);
+    const int p = docs.config.currentProfile;
+    const auto pi = static_cast<std::size_t>(p);
+    const config::MouseConfig held = docs.config; // what the mouse holds now
+    const int mode = held.lighting[pi][0].selectedMode;
+    const auto mi = static_cast<std::size_t>(mode);
+    const auto& map = docs.feature.ledModeMap;
+    const int otherMode = static_cast<int>(
+        std::find_if(map.begin(), map.end(), [&](int c) { return c != 0 && c != map[mi]; }) -
+        map.begin());
+    ASSERT_LT(otherMode, config::kLightingModeCount);
+
+    // The document says otherwise than the mouse about levels, colours and lighting.
+    config::ProfileSettings& ps = docs.config.profiles[pi];
+    ps.currentDpiLevel = (ps.currentDpiLevel + 1) % 2;
+    ps.dpiLevels[1].dpi = ps.dpiLevels[1].dpi % docs.feature.gearCount() + 1;
+    ps.dpiLevels[0].colour ^= 0x00FF00;
+    docs.config.lighting[pi][0].selectedMode = otherMode;
+    docs.config.lighting[pi][mi].speed = held.lighting[pi][mi].speed % 7 + 1;
+    docs.config.lighting[pi][mi].colours[2].colour ^= 0xFF0000;
+    ASSERT_NE(docs.config, held);
+
+    // The queries of a read-back: each answer comes as an event, the lighting header asks
+    // for its mode's block, and the document follows the mouse.
+    for (const std::uint8_t group :
+         {device::kGroupDpiTable, device::kGroupDpiColours, device::kGroupLighting}) {
+        rig.app().applySequence().worker().post([group](device::DeviceLink& link) {
+            link.request().group = group;
+            link.request().step = 1;
+            EXPECT_NE(link.QueryDevice(), 0);
+        });
+    }
+    ASSERT_TRUE(pumpAnswers(rig, [&] { return docs.config == held; }));
+    EXPECT_EQ(rig.find<toolkit::OptionUI>("chk_MouseAdv_SelDPI0")->GetText(),
+              QString::fromStdString(docs.feature.gearText(held.profiles[pi].dpiLevels[0].dpi)));
+    // And it is kept.
+    config::MouseConfig saved;
+    ASSERT_TRUE(saved.load(docs.folder).loaded());
+    EXPECT_EQ(saved.profiles[pi], held.profiles[pi]);
+    EXPECT_EQ(saved.lighting[pi], held.lighting[pi]);
 }
 
 TEST(Bluetooth, FailedAttemptsAreRetriedTenSecondsApartUntilTheFailureBox) {

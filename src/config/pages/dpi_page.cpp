@@ -179,7 +179,7 @@ void DpiPage::onEnableChanged(toolkit::TNotifyUI& msg, int level) {
     const LevelToggle toggle = setLevelEnabled(ctx_.profileSettings(), level, box->GetCheck());
     show();
     if (!toggle.refused) {
-        ctx_.requestApply(kDpiGroupWrite);
+        requestDpiWrite();
     }
 }
 
@@ -194,7 +194,7 @@ void DpiPage::onLevelSelected(toolkit::TNotifyUI& msg, int level) {
     }
     ctx_.profileSettings().currentDpiLevel = level;
     showLevelControls(level);
-    ctx_.requestApply(kDpiGroupWrite);
+    requestDpiWrite();
 }
 
 void DpiPage::onColourClick(toolkit::TNotifyUI& /*msg*/, int level) {
@@ -231,7 +231,7 @@ void DpiPage::onSliderReleased(toolkit::TNotifyUI& /*msg*/, int /*index*/) {
     const int level = std::clamp(ps.currentDpiLevel, 0, kDpiLevelCount - 1);
     ps.dpiLevels[static_cast<std::size_t>(level)].dpi = gear;
     showGearText(level, gear);
-    ctx_.requestApply(kDpiGroupWrite);
+    requestDpiWrite();
 }
 
 void DpiPage::onEditDone(toolkit::TNotifyUI& msg, int level) {
@@ -254,6 +254,14 @@ void DpiPage::onEditDone(toolkit::TNotifyUI& msg, int level) {
     showLevelControls(level);
     showGearText(level, *gear);
     if (changed) {
+        requestDpiWrite();
+    }
+}
+
+void DpiPage::requestDpiWrite() const {
+    // Group 6 carries the gears' device values: while the sensor's gear table is not known,
+    // the levels on the mouse stay as they are.
+    if (ctx_.device.feature->gearCount() > 0) {
         ctx_.requestApply(kDpiGroupWrite);
     }
 }

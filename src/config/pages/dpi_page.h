@@ -77,6 +77,8 @@ private:
     void showGearText(int level, int gear);
     void showLevelControls(int level);
     void runPendingMirror();
+    // Asks for the write of group 6, unless the sensor's gears are not known.
+    void requestDpiWrite() const;
 
     PageContext& ctx_;
     bool resetPending_ = false;

@@ -77,6 +77,14 @@ TEST(DpiPage, ASensorWithoutGearsKeepsTheLevelsGears) {
     EXPECT_EQ(rig.config.profiles[0], before);
     EXPECT_EQ(rig.find<OptionUI>("chk_MouseAdv_SelDPI0")->GetText(), "Null");
     EXPECT_EQ(rig.find<LabelUI>("lab_MouseAdv_DpiSliderMin")->GetText(), "Null");
+    // Without gears no DPI table is asked for: the mouse keeps the one it holds.
+    const auto held = rig.mouseDpi(0);
+    rig.click("chk_MouseAdv_SelDPI4");
+    rig.click("chk_MouseAdv_PDIEn6");
+    rig.settle();
+    EXPECT_TRUE(rig.requests().empty());
+    EXPECT_EQ(rig.mouseDpi(0).values, held.values);
+    EXPECT_EQ(rig.mouseDpi(0).mask, held.mask);
 
     rig.feature = catalogue::FeatureProfile::load(rig.folder, rig.mouse.model().sensorCode);
     rig.load();
