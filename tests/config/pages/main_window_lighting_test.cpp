@@ -26,6 +26,9 @@ namespace glide::config::pages {
 namespace {
 
 using app::testing::AppRig;
+
+// The picker's window title: its skin's title in English.
+const QString kPickerTitle = QStringLiteral("Choose a colour");
 using toolkit::ComboUI;
 using toolkit::OptionUI;
 
@@ -57,7 +60,7 @@ bool pickWith(AppRig& rig, const char* opener, const std::function<void(CPopColo
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* picker =
-            dynamic_cast<CPopColorWnd*>(rig.toolkit().FindWindow("PopColorWnd", "PopColorWnd"));
+            dynamic_cast<CPopColorWnd*>(rig.toolkit().FindWindow("PopColorWnd", kPickerTitle));
         if (picker == nullptr || !picker->IsWindowVisible()) {
             return;
         }
@@ -116,7 +119,7 @@ TEST(MainWindowLighting, ASlotColourPickedInThePickerReachesTheMouse) {
         clickIn(picker, "popok");
     });
     EXPECT_TRUE(modal) << "the click returned only once the picker had closed";
-    EXPECT_EQ(rig.toolkit().FindWindow("PopColorWnd", "PopColorWnd"), nullptr);
+    EXPECT_EQ(rig.toolkit().FindWindow("PopColorWnd", kPickerTitle), nullptr);
 
     // Where the picker stood: at the window's left + 410, top + 200, kept on the screen.
     EXPECT_EQ(pickerRect.size(), kPickerSize);
