@@ -124,6 +124,8 @@ FeatureProfile FeatureProfile::load(const std::filesystem::path& deviceFolder, i
     for (int i = 0; i < kProfileSignatures; ++i) {
         p.signatures[static_cast<std::size_t>(i)] =
             static_cast<std::uint16_t>(ini.readInt("RANDOM", numbered("Profile%d", i)));
+        p.pending[static_cast<std::size_t>(i)] =
+            ini.readInt("RANDOM", numbered("Pending%d", i)) != 0;
     }
     return p;
 }

@@ -50,6 +50,9 @@ struct FeatureProfile {
     int dpiMax = 0;
     int dpiStep = 0;
     std::array<std::uint16_t, kProfileSignatures> signatures{};
+    // RANDOM/Pending%d: the mouse may hold less of profile %d than its documents say (a write
+    // was cut short, failed or never reached it). Only a complete full write clears it.
+    std::array<bool, kProfileSignatures> pending{};
 
     // Reads `deviceFolder`/Config/DeviceFeature.ini for the sensor `sensorCode`. A missing file
     // or key reads as 0 (texts empty): no buttons, no modes, WriteTimes 4, no DPI gears.

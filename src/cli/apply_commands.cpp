@@ -169,30 +169,54 @@ void printReadBack(const config::ReadBack& rb) {
     line("rate index", rb.rateIndex);
 }
 
+std::string sentName(const config::SentGroup& g) {
+    std::string what = groupName(g.at);
+    if (g.button >= 0) {
+        what += " " + std::to_string(g.button);
+    }
+    if (g.slot >= 0) {
+        what += " " + std::to_string(g.slot);
+    }
+    return what;
+}
+
 int printReport(CliContext& c, const config::ApplyReport& r) {
-    int failed = 0;
     json sent = json::array();
     for (const config::SentGroup& g : r.sent) {
-        failed += g.result <= 0 ? 1 : 0;
         json entry{{"name", groupName(g.at)},
                    {"group", g.at.group},
                    {"item", g.at.item},
                    {"times", g.times},
-                   {"result", g.result}};
+                   {"result", g.result},
+                   {"reached", g.reached()}};
         if (g.button >= 0) {
             entry["button"] = g.button;
         }
+        if (g.slot >= 0) {
+            entry["profileSlot"] = g.slot;
+        }
         sent.push_back(std::move(entry));
+    }
+    json skipped = json::array();
+    for (const config::GroupItem& g : r.skipped) {
+        skipped.push_back(groupName(g));
     }
     if (c.json()) {
         json signatures = json::array();
         for (const auto& [profile, value] : r.newSignatures) {
             signatures.push_back({{"profile", profile}, {"value", value}});
         }
-        json out{{"profile", r.profile},         {"connection", connectionName(r.connection)},
-                 {"repeat", r.repeat},           {"path", pathName(r.path)},
-                 {"queryFailed", r.queryFailed}, {"sent", sent},
-                 {"newSignatures", signatures},  {"saved", r.saved.saved}};
+        json out{{"profile", r.profile},
+                 {"connection", connectionName(r.connection)},
+                 {"repeat", r.repeat},
+                 {"path", r.unreached ? "not reached" : pathName(r.path)},
+                 {"queryFailed", r.queryFailed},
+                 {"reached", !r.unreached},
+                 {"sent", sent},
+                 {"skipped", skipped},
+                 {"newSignatures", signatures},
+                 {"signaturesWritten", r.signaturesWritten},
+                 {"saved", r.saved.saved}};
         if (r.readBack) {
             out["readBack"] = readBackJson(*r.readBack);
         }
@@ -200,19 +224,22 @@ int printReport(CliContext& c, const config::ApplyReport& r) {
     } else {
         std::printf("profile %d over the %s, each group %d time%s: %s%s\n", r.profile,
                     connectionName(r.connection), r.repeat, r.repeat == 1 ? "" : "s",
-                    pathName(r.path), r.queryFailed ? " (a query went unanswered)" : "");
+                    r.unreached ? "not reached" : pathName(r.path),
+                    r.queryFailed ? " (a query went unanswered)" : "");
         for (const config::SentGroup& g : r.sent) {
-            std::string what = groupName(g.at);
-            if (g.button >= 0) {
-                what += " " + std::to_string(g.button);
-            }
-            std::printf("  %-18s x%d%s\n", what.c_str(), g.times, g.result <= 0 ? "  failed" : "");
+            std::printf("  %-18s x%d%s\n", sentName(g).c_str(), g.times,
+                        g.reached() ? "" : "  failed");
         }
         if (r.sent.empty()) {
             std::printf("  nothing written\n");
         }
+        for (const config::GroupItem& g : r.skipped) {
+            std::printf("  %-18s skipped\n", groupName(g).c_str());
+        }
         for (const auto& [profile, value] : r.newSignatures) {
-            std::printf("new signature of profile %d: %u\n", profile, static_cast<unsigned>(value));
+            std::printf("new signature of profile %d: %u%s\n", profile,
+                        static_cast<unsigned>(value),
+                        r.signaturesWritten ? "" : " (kept for the next full write)");
         }
         if (r.readBack) {
             std::printf("read back:\n");
@@ -223,12 +250,25 @@ int printReport(CliContext& c, const config::ApplyReport& r) {
         printError("MouseConfig.json was not saved: " + r.saved.error);
         return kExitFailure;
     }
+    if (r.unreached) {
+        printError("the mouse is out of the receiver's reach: nothing was written");
+        return kExitDeviceError;
+    }
+    int code = kExitOk;
+    if (!r.skipped.empty()) {
+        printError("the mouse did not report its sensor: " + std::to_string(r.skipped.size()) +
+                   " group" + (r.skipped.size() == 1 ? "" : "s") +
+                   " that depend on it were not written");
+        code = kExitDeviceError;
+    }
+    const auto failed = std::count_if(r.sent.begin(), r.sent.end(),
+                                      [](const config::SentGroup& g) { return !g.reached(); });
     if (failed > 0) {
         printError(std::to_string(failed) + " write" + (failed == 1 ? "" : "s") +
                    " did not reach the mouse");
-        return kExitDeviceError;
+        code = kExitDeviceError;
     }
-    return kExitOk;
+    return code;
 }
 
 } // namespace

@@ -15,10 +15,14 @@ int openSession(CliContext& c, Session& s) {
     if (!root) {
         return kExitFailure;
     }
-    // The sensor decides the DPI gears; 0 when the mouse does not say.
+    // The sensor decides the DPI gears; 0 when the mouse does not say. The receiver answers
+    // for a mouse out of its reach with link 0.
     auto& req = c.link().request();
     req.group = device::kGroupDeviceState;
-    const int sensor = c.link().QueryDevice() != 0 ? req.i32(8) : 0;
+    req.payload.fill(0);
+    const bool answered = c.link().QueryDevice() != 0;
+    const int sensor = answered ? req.i32(8) : 0;
+    const bool reachable = !answered || req.i32(0) != 0;
     const auto folder = *root / "res" / "MouseDock" / s.record->entry.devFolder;
     s.feature = catalogue::FeatureProfile::load(folder, sensor);
     const macros::LoadOutcome loaded = s.config.load(folder);
@@ -42,7 +46,7 @@ int openSession(CliContext& c, Session& s) {
                                                          *s.library, s.keys);
     s.device = {folder, s.record->entry.productName,
                 s.record->isWired() ? config::Connection::Cable : config::Connection::Dongle,
-                &s.feature, &s.config};
+                &s.feature, &s.config, reachable};
     s.sequence->ensureSignatures(s.device);
     return kExitOk;
 }

@@ -24,6 +24,13 @@ int clampProfile(int profile) {
     return std::clamp(profile, 0, kProfileCount - 1);
 }
 
+// What the profile switch and the signatures send is not part of a profile's configuration.
+bool changesConfig(GroupItem at) {
+    return at != groupItemOf(WriteGroup::CurrentProfile) && at != groupItemOf(WriteGroup::Signature);
+}
+
+constexpr std::string_view kPendingKey = "Pending";
+
 } // namespace
 
 ApplyRun::ApplyRun(ApplySequence& sequence, const ApplyDevice& device)
@@ -47,18 +54,25 @@ ApplyReport ApplyRun::execute() {
 
     // Signatures never drawn would match a mouse that was never written.
     ensureSignatures(seq_.drawer_, feature_, device_.folder);
+    pendingBefore_ = feature_.pending;
     if (ble_) {
         for (ProfileSettings& ps : config_.profiles) {
             ps.bleRateIndex = 0;
         }
     }
 
-    if (full) {
+    if (!device_.reachable) {
+        report_.unreached = true;
+        flags_.fireChanged.store(false);
+        for (auto& d : flags_.itemDirty) {
+            d.store(false);
+        }
+    } else if (full) {
         ble_ ? fullApplyBle() : fullApplyHid();
     } else {
         partialApply();
     }
-    saveAndRenew();
+    finish();
     seq_.observer_.selectLightingMode(
         profile_, config_.lighting[static_cast<std::size_t>(profile_)][0].selectedMode);
     seq_.observer_.hideProgress();
@@ -81,10 +95,16 @@ void ApplyRun::fullApplyHid() {
         failed = !query(device::kGroupProfile, 2) || failed;
     }
     failed = !query(device::kGroupProfile, 1) || failed;
-    const auto stored = feature_.signatures[static_cast<std::size_t>(profile_)];
-    const auto held = link_.request().u16(2 + 2 * static_cast<std::size_t>(profile_));
+    const auto p = static_cast<std::size_t>(profile_);
+    const auto held = link_.request().u16(2 + 2 * p);
     report_.queryFailed = failed;
-    if (failed || held != stored || flags_.keysOnly.load() || flags_.configReplaced.load()) {
+    if (failed && outOfReach()) {
+        report_.unreached = true;
+        return;
+    }
+    // 0 is never drawn: a slot holding it was left by a write that did not finish.
+    if (failed || held == 0 || held != feature_.signatures[p] || feature_.pending[p] ||
+        flags_.keysOnly.load() || flags_.configReplaced.load()) {
         fullWrite(false);
         return;
     }
@@ -117,9 +137,10 @@ void ApplyRun::fullApplyBle() {
     // The link waits for the answer event after the request; whoever decodes it stores the
     // signatures in the flags.
     const bool sent = query(device::kGroupProfile, 1);
-    const int held = flags_.bleSignatures[static_cast<std::size_t>(profile_)].load();
+    const auto p = static_cast<std::size_t>(profile_);
+    const int held = flags_.bleSignatures[p].load();
     report_.queryFailed = !sent || held == kNoSignature;
-    if (report_.queryFailed || held != feature_.signatures[static_cast<std::size_t>(profile_)] ||
+    if (report_.queryFailed || held == 0 || held != feature_.signatures[p] || feature_.pending[p] ||
         flags_.keysOnly.load() || flags_.configReplaced.load()) {
         fullWrite(true);
         return;
@@ -128,7 +149,6 @@ void ApplyRun::fullApplyBle() {
     buildImage();
     query(device::kGroupDpiTable);
     query(device::kGroupLighting);
-    const auto p = static_cast<std::size_t>(profile_);
     seq_.observer_.selectLightingMode(profile_, config_.lighting[p][0].selectedMode);
     seq_.observer_.selectDpiLevel(profile_, config_.profiles[p].currentDpiLevel);
 }
@@ -147,7 +167,8 @@ void ApplyRun::fullWrite(bool bleAltCodes) {
         return;
     }
     send(WriteGroup::CurrentProfile, n);
-    send(WriteGroup::Signature, n);
+    // Until every group is in, the slot matches no folder's documents.
+    sendSignature(profile_, 0, n);
     if (!ble_) {
         send(WriteGroup::ReportRate, n);
     }
@@ -211,44 +232,116 @@ void ApplyRun::writeRequested() {
     }
 }
 
-void ApplyRun::saveAndRenew() {
-    if (!report_.wroteConfig) {
-        persist({});
-    } else {
-        std::vector<Signature> renewed{{profile_, 0}};
-        if (report_.keysOnly) {
-            renewed = {{0, 0}, {1, 0}, {2, 0}};
-        }
-        for (auto& [p, value] : renewed) {
-            auto& kept = feature_.signatures[static_cast<std::size_t>(p)];
-            kept = seq_.drawer_.drawOtherThan(kept);
-            value = kept;
-        }
-        report_.newSignatures = renewed;
-        // The files take their time on disk; the mouse takes its fixed waits meanwhile. The
-        // helper only reads the documents, and nothing here changes them.
-        std::thread saver([this, &renewed] { persist(renewed); });
-        buildImage();
-        for (const auto& [p, value] : renewed) {
-            send(WriteGroup::Signature, repeat_, p);
-        }
-        saver.join();
+bool ApplyRun::outOfReach() {
+    if (device_.connection != Connection::Dongle) {
+        return false;
     }
+    auto& req = link_.request();
+    req.payload.fill(0);
+    // The receiver answers the state query itself, with link 0 while the mouse is away.
+    return query(device::kGroupDeviceState) && req.group == device::kGroupDeviceState &&
+           req.i32(0) == 0;
+}
+
+std::vector<int> ApplyRun::renewedProfiles() const {
+    if (report_.keysOnly) {
+        return {0, 1, 2};
+    }
+    return {profile_};
+}
+
+void ApplyRun::beginWriting() {
+    if (writing_) {
+        return;
+    }
+    writing_ = true;
+    std::vector<Signature> drawn;
+    for (const int p : renewedProfiles()) {
+        auto& kept = feature_.signatures[static_cast<std::size_t>(p)];
+        kept = seq_.drawer_.drawOtherThan(kept);
+        feature_.pending[static_cast<std::size_t>(p)] = true;
+        drawn.emplace_back(p, kept);
+    }
+    report_.newSignatures = drawn;
+    const auto file = catalogue::featureFile(device_.folder);
+    try {
+        preSaved_ = settings::iniModify(file, [&](settings::IniDocument& ini) {
+            putSignatures(ini, drawn);
+            for (const auto& [p, value] : drawn) {
+                ini.writeInt("RANDOM", std::string(kPendingKey) + std::to_string(p), 1);
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        util::debugLog("saving the new signatures failed: %s\n", e.what());
+        preSaved_ = false;
+    }
+    if (!preSaved_) {
+        util::debugLog("new signatures not saved to %s: the mouse keeps slot 0\n",
+                       file.string().c_str());
+    }
+}
+
+void ApplyRun::finish() {
+    const std::vector<int> profiles = renewedProfiles();
+    if (!writing_) {
+        if (report_.unreached) {
+            // The documents may now say more than the mouse holds.
+            for (const int p : profiles) {
+                feature_.pending[static_cast<std::size_t>(p)] = true;
+            }
+            persist({}, profiles);
+        } else {
+            persist({}, {});
+        }
+        seq_.observer_.configurationSaved(report_.saved);
+        return;
+    }
+    // The mouse may claim to hold the documents only when it took every group of them, and
+    // only a full write of the profile makes up for groups an earlier run left out.
+    const bool complete = preSaved_ && report_.skipped.empty() && report_.failedGroups() == 0;
+    const bool wholeProfile = report_.path == ApplyPath::FullWrite && !report_.keysOnly;
+    std::vector<Signature> toMouse;
+    for (const auto& [p, value] : report_.newSignatures) {
+        const auto i = static_cast<std::size_t>(p);
+        const bool holds = complete && (wholeProfile || !pendingBefore_[i]);
+        feature_.pending[i] = !holds;
+        toMouse.emplace_back(p, holds ? value : 0);
+    }
+    // The files take their time on disk; the mouse takes its fixed waits meanwhile. The
+    // helper only reads the documents, and nothing here changes them.
+    std::thread saver([this, &profiles] { persist(report_.newSignatures, profiles); });
+    buildImage();
+    bool taken = true;
+    for (const auto& [p, value] : toMouse) {
+        sendSignature(p, value, repeat_);
+        taken = taken && value != 0 && report_.sent.back().reached();
+    }
+    saver.join();
+    report_.signaturesWritten = taken;
     seq_.observer_.configurationSaved(report_.saved);
 }
 
-void ApplyRun::persist(std::span<const Signature> renewed) noexcept {
+void ApplyRun::persist(std::span<const Signature> renewed, std::span<const int> marked) noexcept {
     try {
         report_.saved = config_.save(mouseConfigFile(device_.folder));
         if (!report_.saved.saved) {
             util::debugLog("MouseConfig.json not saved: %s\n", report_.saved.error.c_str());
         }
-        report_.mirrorWritten = settings::iniModify(catalogue::featureFile(device_.folder),
-                                                    [&](settings::IniDocument& ini) {
-                                                        putDpiMirror(ini, feature_, config_);
-                                                        putSignatures(ini, renewed);
-                                                        return true;
-                                                    });
+        report_.mirrorWritten = settings::iniModify(
+            catalogue::featureFile(device_.folder), [&](settings::IniDocument& ini) {
+                putDpiMirror(ini, feature_, config_);
+                putSignatures(ini, renewed);
+                for (const int p : marked) {
+                    const std::string key = std::string(kPendingKey) + std::to_string(p);
+                    if (feature_.pending[static_cast<std::size_t>(p)]) {
+                        ini.writeInt("RANDOM", key, 1);
+                    } else {
+                        ini.removeKey("RANDOM", key);
+                    }
+                }
+                return true;
+            });
         if (!report_.mirrorWritten) {
             util::debugLog("DPI mirror and signatures not written to %s\n",
                            catalogue::featureFile(device_.folder).string().c_str());
@@ -277,14 +370,41 @@ void ApplyRun::buildImage(bool bleAltCodes) {
                               seq_.lightingValue(), bleAltCodes});
 }
 
+bool ApplyRun::sensorAllows(WriteGroup group) const {
+    switch (group) {
+    case WriteGroup::DpiTable:
+        return feature_.sensorCode != 0 && feature_.gearCount() > 0;
+    case WriteGroup::LiftOff:
+    case WriteGroup::MotionOptions:
+        return feature_.sensorCode != 0; // their codes depend on the sensor chip
+    default:
+        return true;
+    }
+}
+
 void ApplyRun::send(WriteGroup group, int times, int profile) {
     if (!hasWrite(group)) {
         return; // prepared in the image, but the mouse has no write for it
     }
+    if (!sensorAllows(group)) {
+        report_.skipped.push_back(groupItemOf(group));
+        util::debugLog("group %d,%d not written: the mouse did not report its sensor\n",
+                       groupItemOf(group).group, groupItemOf(group).item);
+        return;
+    }
+    if (changesConfig(groupItemOf(group))) {
+        beginWriting();
+    }
     for (int i = 0; i < times; ++i) {
         fillRequest(image_, profile, group, link_.request());
-        record(groupItemOf(group), -1, link_.SendDeviceCommand());
+        record(groupItemOf(group), -1, link_.SendDeviceCommand(),
+               group == WriteGroup::Signature ? profile : -1);
     }
+}
+
+void ApplyRun::sendSignature(int profile, std::uint16_t value, int times) {
+    image_.signatures[static_cast<std::size_t>(profile)] = value;
+    send(WriteGroup::Signature, times, profile);
 }
 
 void ApplyRun::sendButton(int button, int times) {
@@ -317,24 +437,32 @@ void ApplyRun::sendButtonTo(const ButtonTarget& target, const ImageButton& butto
     }
     const GroupItem at{static_cast<std::uint8_t>(target.secondTable ? kWheelGroup : kKeyGroup),
                        static_cast<std::uint8_t>(target.secondTable ? target.index : 0)};
+    beginWriting();
     for (int i = 0; i < times; ++i) {
         record(at, button.button, writeButton(link_, target, button, seq_.library_, lists_));
     }
 }
 
-void ApplyRun::record(GroupItem at, int button, int result) {
-    const bool profileSwitch = at == groupItemOf(WriteGroup::CurrentProfile);
-    const bool signature = at == groupItemOf(WriteGroup::Signature);
-    if (!profileSwitch && !signature) {
+void ApplyRun::record(GroupItem at, int button, int result, int slot) {
+    if (changesConfig(at)) {
         report_.wroteConfig = true;
     }
+    const int took = result > 0 ? 1 : 0;
     if (!report_.sent.empty() && report_.sent.back().at == at &&
-        report_.sent.back().button == button) {
-        ++report_.sent.back().times;
-        report_.sent.back().result = result;
+        report_.sent.back().button == button && report_.sent.back().slot == slot) {
+        SentGroup& g = report_.sent.back();
+        ++g.times;
+        g.result = result;
+        g.succeeded += took;
         return;
     }
-    report_.sent.push_back({at, button, 1, result});
+    report_.sent.push_back({at, button, 1, result, took, slot});
+}
+
+int ApplyReport::failedGroups() const {
+    return static_cast<int>(std::count_if(sent.begin(), sent.end(), [](const SentGroup& g) {
+        return changesConfig(g.at) && !g.reached();
+    }));
 }
 
 } // namespace glide::config

@@ -85,6 +85,9 @@ struct ApplyDevice {
     Connection connection = Connection::Cable;
     catalogue::FeatureProfile* feature = nullptr;
     MouseConfig* config = nullptr;
+    // False when the caller knows the mouse is out of reach (the receiver reported its link
+    // down): the apply then writes nothing and reports it.
+    bool reachable = true;
 };
 
 // How many times each group is sent: once over the cable and Bluetooth LE, WriteTimes of the
@@ -104,7 +107,11 @@ struct SentGroup {
     GroupItem at;
     int button = -1; // groups 4 and 5: the document's button number
     int times = 0;
-    int result = 0; // the last send's result (nonzero = sent; -1 macro image too long)
+    int result = 0;    // the last send's result (nonzero = sent; -1 macro image too long)
+    int succeeded = 0; // sends the transport took
+    int slot = -1;     // a signature's profile slot
+
+    [[nodiscard]] bool reached() const { return succeeded > 0; }
 };
 
 // What a read-back stored in the document; nullopt where the query failed.
@@ -123,11 +130,24 @@ struct ApplyReport {
     bool keysOnly = false;
     bool queryFailed = false;             // a query of the full path went unanswered
     bool wroteConfig = false;             // anything besides a profile switch was written
+    bool unreached = false;               // the mouse was out of reach: nothing was written
     std::vector<SentGroup> sent;          // in order
-    std::vector<Signature> newSignatures; // (profile, value)
+    std::vector<GroupItem> skipped;       // not written: they need the sensor, which is unknown
+    std::vector<Signature> newSignatures; // (profile, value) drawn and stored for the documents
+    // Whether the new signatures went to the mouse: only when every group of the profile
+    // reached it. Otherwise its slot holds 0 and the profile stays marked for a full rewrite.
+    bool signaturesWritten = false;
     std::optional<ReadBack> readBack;
     macros::SaveOutcome saved;
     bool mirrorWritten = false;
+
+    // Configuration groups (not the profile switch or a signature) none of whose sends the
+    // transport took.
+    [[nodiscard]] int failedGroups() const;
+    // Everything asked for reached the mouse and the documents were saved.
+    [[nodiscard]] bool ok() const {
+        return !unreached && skipped.empty() && failedGroups() == 0 && saved.saved;
+    }
 };
 
 class ApplySequence {

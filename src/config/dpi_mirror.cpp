@@ -41,6 +41,9 @@ std::string dpiMirrorKey(MirrorKey key, int profile) {
 
 void putDpiMirror(settings::IniDocument& ini, const catalogue::FeatureProfile& feature,
                   const MouseConfig& config) {
+    if (feature.sensorCode == 0 || feature.dpiTable.empty()) {
+        return; // without the sensor's gears there is nothing to name the levels by
+    }
     const std::string section = dpiMirrorSection(feature.sensorCode);
     for (int p = 0; p < kProfileCount; ++p) {
         ini.write(section, dpiMirrorKey(MirrorKey::Profile, p),

@@ -24,7 +24,8 @@ std::string dpiMirrorSection(int chip);
 // The key of `profile`: "profile<p>" or "profile_reset<p>".
 std::string dpiMirrorKey(MirrorKey key, int profile);
 
-// Sets the "profile<p>" keys of the chip `feature.sensorCode` for the three profiles in `ini`.
+// Sets the "profile<p>" keys of the chip `feature.sensorCode` for the three profiles in `ini`;
+// nothing while the sensor or its gears are unknown.
 void putDpiMirror(settings::IniDocument& ini, const catalogue::FeatureProfile& feature,
                   const MouseConfig& config);
 

@@ -202,8 +202,10 @@ TEST(ApplyFaults, AnUnwritableDeviceFolderIsReportedAndTheApplyEnds) {
     EXPECT_NE(std::find(rig.observer.calls.begin(), rig.observer.calls.end(), "not saved"),
               rig.observer.calls.end());
     EXPECT_FALSE(rig.flags.applyBusy);
-    // The new signature is still kept in memory and written to the mouse.
-    EXPECT_EQ(rig.state()["signatures"][0], rig.feature.signatures[0]);
+    // Documents that could not be saved are not what the mouse holds: its slot says so.
+    EXPECT_FALSE(r.signaturesWritten);
+    EXPECT_EQ(rig.state()["signatures"][0], 0);
+    EXPECT_TRUE(rig.feature.pending[0]);
 }
 
 } // namespace
