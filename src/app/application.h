@@ -65,6 +65,7 @@ struct AppEnvironment {
     // Starts a program detached, with its arguments and without a shell (QProcess when not
     // given; tests record the calls instead). Returns whether it started.
     std::function<bool(const util::ProgramCall&)> startProgram;
+    std::string deviceSpec; // the --device value the backend was made from; "": no writer lock
 };
 
 class Application {
@@ -94,6 +95,7 @@ public:
     [[nodiscard]] settings::AppSettings& settings() { return settings_; }
     [[nodiscard]] device::Pacer& pacer() { return *env_.pacer; }
     [[nodiscard]] device::HidBackend& backend() { return *env_.backend; }
+    [[nodiscard]] const std::string& deviceSpec() const { return env_.deviceSpec; }
     [[nodiscard]] device::BleComponent& ble() { return *env_.ble; }
     [[nodiscard]] device::DeviceLink& link() { return link_; }
     [[nodiscard]] const catalogue::DeviceCatalogue& catalogue() const { return catalogue_; }

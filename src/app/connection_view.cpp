@@ -15,6 +15,7 @@
 #include "ui/colour_template.h"
 #include "ui/popups/popups.h"
 #include "util/log.h"
+#include "util/writer_lock.h"
 
 #include <algorithm>
 
@@ -101,8 +102,12 @@ std::optional<config::ApplyDevice> CZPHMainWnd::applyDevice() const {
     const config::Connection connection = app_.link().bleActive() ? config::Connection::Bluetooth
                                           : r->isWired()          ? config::Connection::Cable
                                                                   : config::Connection::Dongle;
-    return config::ApplyDevice{docs->folder, docs->model, connection, &docs->feature,
+    config::ApplyDevice device{docs->folder, docs->model, connection, &docs->feature,
                                &docs->config};
+    if (!app_.deviceSpec().empty()) {
+        device.writerLock = util::writerLockPath(app_.deviceSpec(), docs->model);
+    }
+    return device;
 }
 
 bool CZPHMainWnd::StartApplyThread() {

@@ -160,6 +160,7 @@ int runGlide(int argc, char** argv) {
         return kExitUsage;
     }
     env.ble = emulator::makeBleComponent(spec, *env.backend);
+    env.deviceSpec = spec;
     env.pacer = std::make_unique<device::RealPacer>();
     env.programFolder = *programFolder;
     env.commandLine = options->commandLine;

@@ -216,6 +216,7 @@ int printReport(CliContext& c, const config::ApplyReport& r) {
                  {"skipped", skipped},
                  {"newSignatures", signatures},
                  {"signaturesWritten", r.signaturesWritten},
+                 {"busy", !r.busy.empty()},
                  {"saved", r.saved.saved}};
         if (r.readBack) {
             out["readBack"] = readBackJson(*r.readBack);

@@ -15,6 +15,16 @@ int openSession(CliContext& c, Session& s) {
     if (!root) {
         return kExitFailure;
     }
+    // One writer per mouse, from the first frame on: another program's frames would answer
+    // our queries.
+    std::string why;
+    s.writer = util::WriterLock::acquire(
+        util::writerLockPath(c.options().device, s.record->entry.productName),
+        c.options().writerWait, &why);
+    if (!s.writer) {
+        printError(why + ": nothing was written (glidectl --wait SECONDS waits longer)");
+        return kExitBusy;
+    }
     // The sensor decides the DPI gears; 0 when the mouse does not say. The receiver answers
     // for a mouse out of its reach with link 0.
     auto& req = c.link().request();

@@ -6,8 +6,10 @@
 
 #include "cli/cli_context.h"
 #include "config/apply_sequence.h"
+#include "util/writer_lock.h"
 
 #include <memory>
+#include <optional>
 
 namespace glide::cli {
 
@@ -22,6 +24,7 @@ struct Session {
     config::QuietApplyObserver observer;
     std::unique_ptr<config::ApplySequence> sequence;
     config::ApplyDevice device;
+    std::optional<util::WriterLock> writer; // held from the first query to the end
 };
 
 // Opens the device and loads its documents into `s`. Returns kExitOk, or the exit code of the

@@ -8,6 +8,7 @@
 #include "device/hid_backend.h"
 #include "device/pacer.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,17 +17,19 @@
 
 namespace glide::cli {
 
-// Exit codes of glidectl.
+// Exit codes of glidectl (the table of `glidectl --help` and the README).
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1; // a file or data error
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitNoDevice = 3;
-inline constexpr int kExitDeviceError = 4;
+inline constexpr int kExitFailure = 1;     // a data error: a file that cannot be read or written
+inline constexpr int kExitUsage = 2;       // bad arguments
+inline constexpr int kExitNoDevice = 3;    // no device (or no backend) to talk to
+inline constexpr int kExitDeviceError = 4; // the device did not take it or did not answer
+inline constexpr int kExitBusy = 5;        // another program was writing to the mouse
 
 struct GlobalOptions {
     std::string device;         // "hid", "virtual:PATH", "inprocess[:...]"
     std::filesystem::path data; // folder holding res/ (empty: the user's data folder)
     bool json = false;
+    std::chrono::milliseconds writerWait{15'000}; // how long to wait for another writer
 };
 
 class CliContext {

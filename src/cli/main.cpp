@@ -1,10 +1,10 @@
 // glidectl: the command-line face of Glide's core.
 //
 //   glidectl [--device hid|virtual:PATH|inprocess[:cable|dongle|both]] [--data DIR] [--json]
-//            [--debug] COMMAND [ARGS...]
+//            [--wait SECONDS] [--debug] COMMAND [ARGS...]
 //
-// Exit codes: 0 success, 1 file or data error, 2 usage error, 3 no device found, 4 device
-// error; every failure prints one line on stderr.
+// Exit codes: the table kExitCodes below (also in --help and the README); every failure
+// prints one line on stderr.
 #include "cli/commands.h"
 #include "util/log.h"
 
@@ -37,14 +37,33 @@ constexpr Command kCommands[] = {
      "assign button N as the button page does, and write it", runButton},
 };
 
+struct ExitCode {
+    int code;
+    const char* meaning;
+};
+constexpr ExitCode kExitCodes[] = {
+    {kExitOk, "success"},
+    {kExitFailure, "data error: a file could not be read or written (the file is named)"},
+    {kExitUsage, "usage error"},
+    {kExitNoDevice, "no device: none found, or the backend cannot be reached"},
+    {kExitDeviceError, "the device did not take it: writes or answers did not arrive"},
+    {kExitBusy, "busy: another program kept writing to the mouse for longer than --wait"},
+};
+
 void printUsage(std::FILE* out) {
     std::fprintf(out, "usage: glidectl [--device hid|virtual:PATH|inprocess[:cable|dongle|both]]\n"
-                      "                [--data DIR] [--json] [--debug] COMMAND [ARGS...]\n\n"
+                      "                [--data DIR] [--json] [--wait SECONDS] [--debug]\n"
+                      "                COMMAND [ARGS...]\n\n"
                       "commands:\n");
     for (const Command& c : commands()) {
         const std::string head =
             std::string(c.name) + (c.usage.empty() ? "" : " ") + std::string(c.usage);
         std::fprintf(out, "  %-34s %s\n", head.c_str(), std::string(c.summary).c_str());
+    }
+    std::fprintf(out, "\n--wait SECONDS: how long apply and readback wait while another program "
+                      "writes\nto the mouse (default 15)\n\nexit codes:\n");
+    for (const ExitCode& e : kExitCodes) {
+        std::fprintf(out, "  %d  %s\n", e.code, e.meaning);
     }
 }
 
@@ -80,6 +99,15 @@ int run(int argc, char** argv) {
                 return kExitUsage;
             }
             options.data = v;
+        } else if (arg == "--wait") {
+            const char* v = value("--wait");
+            char* end = nullptr;
+            const long seconds = v == nullptr ? -1 : std::strtol(v, &end, 10);
+            if (v == nullptr || *v == '\0' || *end != '\0' || seconds < 0 || seconds > 3600) {
+                printError("--wait takes a number of seconds from 0 to 3600");
+                return kExitUsage;
+            }
+            options.writerWait = std::chrono::seconds(seconds);
         } else if (arg == "--json") {
             options.json = true;
         } else if (arg == "--debug") {

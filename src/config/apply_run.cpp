@@ -2,6 +2,7 @@
 
 #include "config/dpi_mirror.h"
 #include "util/log.h"
+#include "util/writer_lock.h"
 
 #include <algorithm>
 #include <exception>
@@ -52,6 +53,17 @@ ApplyReport ApplyRun::execute() {
     report_.fullApply = full;
     report_.keysOnly = flags_.keysOnly.load();
 
+    // One writer per mouse, for the whole apply.
+    std::optional<util::WriterLock> lock;
+    if (!device_.writerLock.empty()) {
+        std::string why;
+        lock = util::WriterLock::acquire(device_.writerLock, seq_.writerWait_, &why);
+        if (!lock) {
+            report_.busy = why;
+            util::debugLog("apply not started: %s\n", why.c_str());
+        }
+    }
+
     // Signatures never drawn would match a mouse that was never written.
     ensureSignatures(seq_.drawer_, feature_, device_.folder);
     pendingBefore_ = feature_.pending;
@@ -61,8 +73,8 @@ ApplyReport ApplyRun::execute() {
         }
     }
 
-    if (!device_.reachable) {
-        report_.unreached = true;
+    if (!device_.reachable || !report_.busy.empty()) {
+        report_.unreached = report_.busy.empty();
         flags_.fireChanged.store(false);
         for (auto& d : flags_.itemDirty) {
             d.store(false);
@@ -285,7 +297,7 @@ void ApplyRun::beginWriting() {
 void ApplyRun::finish() {
     const std::vector<int> profiles = renewedProfiles();
     if (!writing_) {
-        if (report_.unreached) {
+        if (report_.unreached || !report_.busy.empty()) {
             // The documents may now say more than the mouse holds.
             for (const int p : profiles) {
                 feature_.pending[static_cast<std::size_t>(p)] = true;

@@ -29,6 +29,7 @@
 #include "settings/app_settings.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -88,6 +89,8 @@ struct ApplyDevice {
     // False when the caller knows the mouse is out of reach (the receiver reported its link
     // down): the apply then writes nothing and reports it.
     bool reachable = true;
+    // The mouse's writer lock (util::writerLockPath), held for the whole apply; empty: none.
+    std::filesystem::path writerLock{};
 };
 
 // How many times each group is sent: once over the cable and Bluetooth LE, WriteTimes of the
@@ -131,6 +134,7 @@ struct ApplyReport {
     bool queryFailed = false;             // a query of the full path went unanswered
     bool wroteConfig = false;             // anything besides a profile switch was written
     bool unreached = false;               // the mouse was out of reach: nothing was written
+    std::string busy; // another writer held the mouse (why): nothing was written
     std::vector<SentGroup> sent;          // in order
     std::vector<GroupItem> skipped;       // not written: they need the sensor, which is unknown
     std::vector<Signature> newSignatures; // (profile, value) drawn and stored for the documents
@@ -146,7 +150,8 @@ struct ApplyReport {
     [[nodiscard]] int failedGroups() const;
     // Everything asked for reached the mouse and the documents were saved.
     [[nodiscard]] bool ok() const {
-        return !unreached && skipped.empty() && failedGroups() == 0 && saved.saved;
+        return !unreached && busy.empty() && skipped.empty() && failedGroups() == 0 &&
+               saved.saved;
     }
 };
 
@@ -192,6 +197,10 @@ public:
     // apply runs.
     bool ensureSignatures(const ApplyDevice& device);
 
+    // How long an apply waits for another writer of the same mouse to finish (default 15 s,
+    // two full applies over the dongle). Not while an apply runs.
+    void setWriterWait(std::chrono::milliseconds wait) { writerWait_ = wait; }
+
     // The lighting value the mouse reported last, sent back with every lighting write.
     // Any thread.
     void setLightingValue(std::uint16_t value) { lightingValue_.store(value); }
@@ -214,6 +223,7 @@ private:
     const keys::KeyCatalogue& keys_;
     SignatureDrawer drawer_;
     std::atomic<std::uint16_t> lightingValue_{0};
+    std::chrono::milliseconds writerWait_{15'000};
     ApplyReport lastReport_;
     std::function<void()> beforeEachRun_;
     std::atomic<int> queued_{0}; // applies queued or running on the worker

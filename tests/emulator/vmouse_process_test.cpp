@@ -26,59 +26,9 @@ const std::string kProgram = GLIDE_VMOUSE_PROGRAM;
 
 // A daemon started in the background; its first line of output is read before the test
 // goes on (the socket exists by then).
-class Daemon {
+class Daemon : public glide::testing::BackgroundProcess {
 public:
-    explicit Daemon(std::vector<std::string> args) {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        args.insert(args.begin(), kProgram);
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        const int rc =
-            posix_spawn(&pid_, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0) {
-            pid_ = -1;
-            ::close(out[0]);
-            return;
-        }
-        // Real I/O, bounded: wait at most 10 s for the first line.
-        pollfd fd{out[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&fd, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') {
-            firstLine_ += c;
-        }
-        ::close(out[0]);
-    }
-    ~Daemon() { stop(); }
-    Daemon(const Daemon&) = delete;
-    Daemon& operator=(const Daemon&) = delete;
-
-    [[nodiscard]] const std::string& firstLine() const { return firstLine_; }
-    // Sends SIGTERM and returns the exit code (-1 when it did not exit normally).
-    int stop() {
-        if (pid_ <= 0) {
-            return -1;
-        }
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string firstLine_;
+    explicit Daemon(std::vector<std::string> args) : BackgroundProcess(kProgram, std::move(args)) {}
 };
 
 // "<ms> SET <hex>" or "<ms> GET <hex>" with 82 lowercase hexadecimal digits.
