@@ -9,33 +9,7 @@ namespace glide::config {
 namespace {
 
 using testing::ApplyRig;
-
-// Passes every call on to `inner`; before the frame (command, value) is sent, runs `before`.
-class TriggerHandle final : public device::HidHandle {
-public:
-    TriggerHandle(device::HidHandle& inner, std::uint8_t command, std::uint8_t value,
-                  std::function<void()> before)
-        : inner_(inner), command_(command), value_(value), before_(std::move(before)) {}
-    bool setFeature(std::span<const std::uint8_t> report) override {
-        if (report.size() > device::kFrameValue + 1 &&
-            report[1 + device::kFrameCommand] == command_ &&
-            report[1 + device::kFrameValue] == value_ && before_) {
-            std::exchange(before_, {})();
-        }
-        return inner_.setFeature(report);
-    }
-    int getFeature(std::span<std::uint8_t> report) override { return inner_.getFeature(report); }
-    int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
-        return inner_.readInput(report, timeoutMs);
-    }
-    void cancelRead() override { inner_.cancelRead(); }
-
-private:
-    device::HidHandle& inner_;
-    std::uint8_t command_;
-    std::uint8_t value_;
-    std::function<void()> before_;
-};
+using testing::TriggerHandle;
 
 // The groups a full write of profile 0 on the cable sends, with no fault.
 std::map<std::tuple<int, int, int>, int> cleanWrites() {

@@ -12,6 +12,7 @@ namespace {
 
 using testing::ApplyRig;
 using testing::TracedFrame;
+using testing::TriggerHandle;
 using Json = nlohmann::json;
 
 // The documents of profile 0 differ from the factory state in every group.
@@ -90,25 +91,20 @@ void replug(ApplyRig& rig, const char* path) {
 
 // Passes every call on; before each configuration frame, checks what a kill at that moment
 // would leave: a folder that does not take the mouse for its own.
-class KillCheck final : public device::HidHandle {
+class KillCheck final : public testing::PassThroughHandle {
 public:
     KillCheck(device::HidHandle& inner, std::function<void()> check)
-        : inner_(inner), check_(std::move(check)) {}
+        : PassThroughHandle(inner), check_(std::move(check)) {}
     bool setFeature(std::span<const std::uint8_t> report) override {
         const std::uint8_t command = report[1 + device::kFrameCommand];
         const std::uint8_t value = report[1 + device::kFrameValue];
         if (command < 0x80 && !(command == 2 && (value == 1 || value == 2))) {
             check_();
         }
-        return inner_.setFeature(report);
-    }
-    int getFeature(std::span<std::uint8_t> report) override { return inner_.getFeature(report); }
-    int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
-        return inner_.readInput(report, timeoutMs);
+        return PassThroughHandle::setFeature(report);
     }
 
 private:
-    device::HidHandle& inner_;
     std::function<void()> check_;
 };
 
@@ -169,31 +165,6 @@ INSTANTIATE_TEST_SUITE_P(Connections, CutRun,
                          [](const auto& info) {
                              return info.param == Connection::Cable ? "Cable" : "Dongle";
                          });
-
-// Passes every call on to `inner`; before the frame (command, value) is sent, runs `before`.
-class TriggerHandle final : public device::HidHandle {
-public:
-    TriggerHandle(device::HidHandle& inner, std::uint8_t command, std::uint8_t value,
-                  std::function<void()> before)
-        : inner_(inner), command_(command), value_(value), before_(std::move(before)) {}
-    bool setFeature(std::span<const std::uint8_t> report) override {
-        if (report[1 + device::kFrameCommand] == command_ &&
-            report[1 + device::kFrameValue] == value_ && before_) {
-            std::exchange(before_, {})();
-        }
-        return inner_.setFeature(report);
-    }
-    int getFeature(std::span<std::uint8_t> report) override { return inner_.getFeature(report); }
-    int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
-        return inner_.readInput(report, timeoutMs);
-    }
-
-private:
-    device::HidHandle& inner_;
-    std::uint8_t command_;
-    std::uint8_t value_;
-    std::function<void()> before_;
-};
 
 TEST(RefusedGroups, KeepTheProfileMarkedUntilAFullWrite) {
     const CleanRun clean = cleanRun(Connection::Cable);

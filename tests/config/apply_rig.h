@@ -13,6 +13,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -107,6 +108,44 @@ public:
 private:
     device::HidHandle& handle_;
     ApplyFlags& flags_;
+};
+
+// Passes every call on to `inner`; a test overrides what it watches.
+class PassThroughHandle : public device::HidHandle {
+public:
+    explicit PassThroughHandle(device::HidHandle& inner) : inner_(inner) {}
+    bool setFeature(std::span<const std::uint8_t> report) override {
+        return inner_.setFeature(report);
+    }
+    int getFeature(std::span<std::uint8_t> report) override { return inner_.getFeature(report); }
+    int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
+        return inner_.readInput(report, timeoutMs);
+    }
+    void cancelRead() override { inner_.cancelRead(); }
+
+private:
+    device::HidHandle& inner_;
+};
+
+// Before the frame (command, value) is sent, runs `before` once.
+class TriggerHandle final : public PassThroughHandle {
+public:
+    TriggerHandle(device::HidHandle& inner, std::uint8_t command, std::uint8_t value,
+                  std::function<void()> before)
+        : PassThroughHandle(inner), command_(command), value_(value), before_(std::move(before)) {}
+    bool setFeature(std::span<const std::uint8_t> report) override {
+        if (report.size() > device::kFrameValue + 1 &&
+            report[1 + device::kFrameCommand] == command_ &&
+            report[1 + device::kFrameValue] == value_ && before_) {
+            std::exchange(before_, {})();
+        }
+        return PassThroughHandle::setFeature(report);
+    }
+
+private:
+    std::uint8_t command_;
+    std::uint8_t value_;
+    std::function<void()> before_;
 };
 
 // One frame received by the mouse, read from a trace line.

@@ -54,10 +54,10 @@ struct SecondWriter {
 
 // Runs `during` on a thread of its own when the rig's first DPI table frame goes out, and
 // records which thread sent each frame.
-class Interleaving final : public device::HidHandle {
+class Interleaving final : public testing::PassThroughHandle {
 public:
     Interleaving(device::HidHandle& inner, std::function<void()> during)
-        : inner_(inner), during_(std::move(during)) {}
+        : PassThroughHandle(inner), during_(std::move(during)) {}
     ~Interleaving() override {
         if (thread_.joinable()) {
             thread_.join();
@@ -68,16 +68,11 @@ public:
             thread_ = std::thread(std::exchange(during_, {}));
             std::this_thread::sleep_for(30ms); // let it reach the lock
         }
-        return inner_.setFeature(report);
-    }
-    int getFeature(std::span<std::uint8_t> report) override { return inner_.getFeature(report); }
-    int readInput(std::span<std::uint8_t> report, int timeoutMs) override {
-        return inner_.readInput(report, timeoutMs);
+        return PassThroughHandle::setFeature(report);
     }
     void join() { thread_.join(); }
 
 private:
-    device::HidHandle& inner_;
     std::function<void()> during_;
     std::thread thread_;
 };
