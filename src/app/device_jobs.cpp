@@ -11,7 +11,9 @@ void askDeviceState(device::LinkWorker& worker, WindowSink& sink) {
         req.group = device::kGroupDeviceState;
         StateAnswer answer;
         answer.ok = link.QueryDevice() != 0;
-        answer.groupKept = req.group == device::kGroupDeviceState;
+        // Over Bluetooth LE the query only sends its request: the answer comes as an event,
+        // and the request block holds nothing of it.
+        answer.groupKept = req.group == device::kGroupDeviceState && !link.bleActive();
         answer.link = req.i32(0);
         answer.battery = req.i32(4);
         answer.sensorCode = req.i32(8);

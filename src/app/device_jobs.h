@@ -21,7 +21,7 @@ class WindowSink;
 // The answer to the device state query, the payload of WM_StateAnswer.
 struct StateAnswer {
     bool ok = false;        // a valid answer came
-    bool groupKept = false; // the request block still held the state query afterwards
+    bool groupKept = false; // the request block still held the state query (never over BLE)
     int link = 0;           // the dongle's link to the mouse (answer byte 0)
     int battery = 0;        // level, bit 7 charging
     int sensorCode = 0;

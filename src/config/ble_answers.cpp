@@ -1,7 +1,6 @@
 #include "config/ble_answers.h"
 
 #include "config/apply_image.h"
-#include "device/command_tables.h"
 
 #include <algorithm>
 
@@ -22,7 +21,6 @@ std::uint32_t documentColour(std::uint32_t kept, std::uint32_t answered) {
 // The applier of each kind of answer, with the state of the lighting query between its steps.
 struct Visitor {
     const BleAnswerTarget& t;
-    std::optional<std::uint16_t>& blockAsked;
     int& modeIndex;
     BleAnswerEffect effect;
 
@@ -148,11 +146,11 @@ struct Visitor {
                 }
             }
         }
-        blockAsked = static_cast<std::uint16_t>((h.mode & kModeBits) * device::tables::kLightingBlock);
-        effect.lightingBlockOf = static_cast<std::uint8_t>(h.mode);
+        if ((h.mode & kModeBits) != 0) {
+            effect.lightingBlockOf = static_cast<std::uint8_t>(h.mode);
+        }
     }
     void operator()(const device::BleLightingMode& m) {
-        blockAsked.reset();
         if (t.config == nullptr || modeIndex < 0 || modeIndex >= kLightingModeCount) {
             return;
         }
@@ -189,12 +187,13 @@ void storeRequestBytes(std::span<const RequestByte> bytes, device::DeviceRequest
     }
 }
 
-std::uint8_t BleAnswers::lightingStep(std::string_view answerText) const {
-    return blockAsked_ && device::bleAnswerOffset(answerText) == blockAsked_ ? 2 : 1;
+std::uint8_t BleAnswers::lightingStep(std::string_view answerText) {
+    const std::optional<std::uint16_t> offset = device::bleAnswerOffset(answerText);
+    return offset && *offset != 0 ? 2 : 1;
 }
 
 BleAnswerEffect BleAnswers::apply(const device::BleAnswer& answer, const BleAnswerTarget& target) {
-    Visitor v{target, blockAsked_, modeIndex_, {}};
+    Visitor v{target, modeIndex_, {}};
     std::visit(v, answer);
     return v.effect;
 }

@@ -59,7 +59,8 @@ struct BleAnswerEffect {
     std::optional<std::uint16_t> lightingValue; // to send back with every lighting write
     std::vector<RequestByte> requestBytes;      // for the request block, in this order
     // The lighting header came: send the lighting query's second step for this mode (its
-    // block lies at (mode & 0x3F) × 25), with p0 holding the mode.
+    // block lies at (mode & 0x3F) × 25), with p0 holding the mode. None for a mode whose
+    // block would be the header itself.
     std::optional<std::uint8_t> lightingBlockOf;
 };
 
@@ -68,14 +69,13 @@ void storeRequestBytes(std::span<const RequestByte> bytes, device::DeviceRequest
 
 class BleAnswers {
 public:
-    // The step that a lighting answer (group 9) with this text answers: 2 for the answer to the
-    // block asked for last, 1 for any other (the header is read at offset 0).
-    [[nodiscard]] std::uint8_t lightingStep(std::string_view answerText) const;
+    // The step that a lighting answer (group 9) with this text answers: the header is read at
+    // offset 0, a mode's block at (mode & 0x3F) × 25, which is never 0 (no block is asked there).
+    [[nodiscard]] static std::uint8_t lightingStep(std::string_view answerText);
     // Applies one decoded answer.
     BleAnswerEffect apply(const device::BleAnswer& answer, const BleAnswerTarget& target);
 
 private:
-    std::optional<std::uint16_t> blockAsked_; // offset of the lighting block asked for last
     int modeIndex_ = -1; // the lighting mode the last header named, -1 when none matched
 };
 

@@ -114,8 +114,14 @@ TEST(BleAnswers, TheLightingHeaderAsksForItsBlockAndTheBlockFillsItsMode) {
     EXPECT_EQ(m.colours[0], (ColourSlot{1, 0x102030}));
     EXPECT_EQ(m.colours[1].enabled, 0);
     EXPECT_EQ(m.colours[2].enabled, 1);
-    // The block came: the next answer at offset 75 is a header again (of another query).
-    EXPECT_EQ(rig.answers.lightingStep(modeBlock.text), 1);
+    // Two headers in a row (two read-backs) each ask for the block; both blocks are blocks.
+    EXPECT_EQ(rig.apply(header).lightingBlockOf, 0x83);
+    EXPECT_EQ(rig.apply(header).lightingBlockOf, 0x83);
+    EXPECT_EQ(rig.answers.lightingStep(modeBlock.text), 2);
+    EXPECT_FALSE(rig.apply(modeBlock).document);
+    EXPECT_EQ(rig.answers.lightingStep(modeBlock.text), 2);
+    // A mode whose block would be the header itself asks for none.
+    EXPECT_FALSE(rig.apply(answer(9, 0, 0, {0x80, 0, 0})).lightingBlockOf);
 
     // A mode the map does not offer selects nothing, and its block changes no mode.
     rig.apply(answer(9, 0, 0, {0x89, 0, 0}));
