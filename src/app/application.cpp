@@ -6,6 +6,7 @@
 #include "config/button_rules.h"
 #include "macros/macro_files.h"
 #include "platform/xkb_layout.h"
+#include "util/atomic_file.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -78,6 +79,10 @@ void Application::loadLibraries() {
         librariesReady_ = true;
     }
     librariesLoaded_.notify_all();
+    // The copies seeding made reach the disk here, in one flush the window does not wait for.
+    if (env_.flushDataFolder && !util::flushFileSystem(env_.programFolder)) {
+        util::debugLog("cannot flush the data folder\n");
+    }
 }
 
 void Application::waitForLibraries() {

@@ -62,6 +62,7 @@ struct AppEnvironment {
     std::unique_ptr<device::Pacer> pacer;
     std::unique_ptr<device::HidBackend> backend;
     std::unique_ptr<device::BleComponent> ble; // null: the absent component
+    bool flushDataFolder = false; // the data folder was just seeded: flush it once started
     // Starts a program detached, with its arguments and without a shell (QProcess when not
     // given; tests record the calls instead). Returns whether it started.
     std::function<bool(const util::ProgramCall&)> startProgram;

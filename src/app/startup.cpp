@@ -30,13 +30,18 @@ void printError(const QString& message) {
     std::fprintf(stderr, "glide: %s\n", message.toUtf8().constData());
 }
 
-std::optional<std::filesystem::path> prepareDataFolder(const std::filesystem::path& explicitRoot) {
+// The folder holding res/; `seeded` tells whether copies were made that still need a flush.
+std::optional<std::filesystem::path> prepareDataFolder(const std::filesystem::path& explicitRoot,
+                                                       bool& seeded) {
+    seeded = false;
     if (!explicitRoot.empty() && std::filesystem::is_directory(explicitRoot / "res")) {
         return explicitRoot; // a folder that already holds data is used as it is
     }
     const util::DataLocation loc = util::defaultDataLocation(explicitRoot);
     std::string error;
-    if (!util::seedDataFolder(loc.shippedRoot, loc.dataRoot, &error)) {
+    // The window does not wait for the disk: the application flushes the copies once it runs.
+    seeded = true;
+    if (!util::seedDataFolder(loc.shippedRoot, loc.dataRoot, &error, util::SeedFlush::Later)) {
         printError(
             QStringLiteral("cannot prepare the data folder %1: %2")
                 .arg(QString::fromStdString(loc.dataRoot.string()), QString::fromStdString(error)));
@@ -136,7 +141,8 @@ int runGlide(int argc, char** argv) {
     if (options->debug) {
         util::setDebugLogEnabled(true);
     }
-    const auto programFolder = prepareDataFolder(options->data);
+    bool seeded = false;
+    const auto programFolder = prepareDataFolder(options->data, seeded);
     if (!programFolder) {
         return kExitFailure;
     }
@@ -163,6 +169,7 @@ int runGlide(int argc, char** argv) {
     env.deviceSpec = spec;
     env.pacer = std::make_unique<device::RealPacer>();
     env.programFolder = *programFolder;
+    env.flushDataFolder = seeded;
     env.commandLine = options->commandLine;
     env.programFile = QApplication::applicationFilePath().toStdString();
     env.autostartFolder = platform::autostartFolder();

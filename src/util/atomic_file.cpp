@@ -127,20 +127,25 @@ bool AtomicBatch::add(const fs::path& path, std::string_view bytes, std::string*
     return true;
 }
 
-bool AtomicBatch::commit(std::string* error) {
-    if (staged_.empty()) {
-        return true;
-    }
-    // One flush of the file system for every file of the batch.
-    const fs::path first = staged_.front().target.parent_path();
-    const int fd = ::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool flushFileSystem(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const bool flushed = fd >= 0 && ::syncfs(fd) == 0;
     const int flushErrno = errno;
     if (fd >= 0) {
         ::close(fd);
     }
-    if (!flushed) {
-        return fail(error, "cannot flush " + first.string() + ": " + std::strerror(flushErrno));
+    errno = flushErrno;
+    return flushed;
+}
+
+bool AtomicBatch::commit(std::string* error, bool flush) {
+    if (staged_.empty()) {
+        return true;
+    }
+    // One flush of the file system for every file of the batch.
+    const fs::path first = staged_.front().target.parent_path();
+    if (flush && !flushFileSystem(first)) {
+        return fail(error, "cannot flush " + first.string() + ": " + std::strerror(errno));
     }
     bool ok = true;
     std::vector<Staged> staged = std::move(staged_);
@@ -148,7 +153,9 @@ bool AtomicBatch::commit(std::string* error) {
     for (const Staged& s : staged) {
         ok = renameOver(s.temporary, s.target, ok ? error : nullptr) && ok;
     }
-    flushFolder(first);
+    if (flush) {
+        flushFolder(first);
+    }
     return ok;
 }
 

@@ -32,8 +32,10 @@ public:
     bool add(const std::filesystem::path& path, std::string_view bytes,
              std::string* error = nullptr);
     // False with `error` set when the flush failed (nothing was replaced) or a rename failed
-    // (the others were done). The batch is empty afterwards.
-    bool commit(std::string* error = nullptr);
+    // (the others were done). The batch is empty afterwards. Without `flush` the files are
+    // renamed at once and reach the disk when the system writes them back (for copies that
+    // can be made again: a crash may leave one empty).
+    bool commit(std::string* error = nullptr, bool flush = true);
     [[nodiscard]] std::size_t size() const { return staged_.size(); }
 
 private:
@@ -43,6 +45,9 @@ private:
     };
     std::vector<Staged> staged_;
 };
+
+// Flushes the file system holding `path` to disk (one syncfs). False when it cannot.
+bool flushFileSystem(const std::filesystem::path& path);
 
 // The whole file, or nullopt when it cannot be read (error set when given).
 std::optional<std::string> readWholeFile(const std::filesystem::path& path,

@@ -143,7 +143,8 @@ FileStamp FileStamp::of(const fs::path& path) {
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::string* error) {
+bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::string* error,
+                    SeedFlush flush) {
     std::error_code ec;
     if (!fs::is_directory(shippedRoot, ec)) {
         if (error != nullptr) {
@@ -194,7 +195,8 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
         const std::uint64_t shippedHash = contentHash(*shipped);
         const auto present = readWholeFile(dest);
         bool copy = false;
-        if (!present) {
+        // An empty copy of a file that is not empty is what a crash before the flush leaves.
+        if (!present || (present->empty() && !shipped->empty())) {
             copy = true;
         } else {
             const std::uint64_t presentHash = contentHash(*present);
@@ -214,7 +216,8 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
         }
     }
     std::string why;
-    if (copies.commit(&why)) {
+    const bool now = flush == SeedFlush::Now;
+    if (copies.commit(&why, now)) {
         for (auto& [rel, s] : copied) {
             s.copy = FileStamp::of(target / rel);
             after[rel] = s;
@@ -223,7 +226,10 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
         failed(why); // the next start tries again
     }
     if (after != before) {
-        saveFileAtomically(manifestFile, manifestText(after));
+        AtomicBatch manifest;
+        if (manifest.add(manifestFile, manifestText(after), &why)) {
+            manifest.commit(&why, now);
+        }
     }
     return ok;
 }

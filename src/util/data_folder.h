@@ -35,9 +35,15 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+enum class SeedFlush : std::uint8_t {
+    Now,   // the copies are on disk when seeding returns (one flush)
+    Later, // the caller flushes the file system later (flushFileSystem), off its start
+};
+
 // Copies the shipped files below shippedRoot into dataRoot as described above. Returns false with a
-// readable error when the folder cannot be made or a file cannot be copied.
+// readable error when the folder cannot be made or a file cannot be copied. A copy left empty
+// by a crash before its flush is made again.
 bool seedDataFolder(const std::filesystem::path& shippedRoot, const std::filesystem::path& dataRoot,
-                    std::string* error = nullptr);
+                    std::string* error = nullptr, SeedFlush flush = SeedFlush::Now);
 
 } // namespace glide::util

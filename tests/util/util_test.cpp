@@ -116,6 +116,12 @@ TEST(DataFolder, ALaterStartReadsOnlyWhatChangedAndAnOldManifestStillCounts) {
     ASSERT_TRUE(seedDataFolder(shipped, data));
     EXPECT_EQ(readFile(data / "res/a.json"), "{\"a\":2}");
 
+    // A copy a crash left empty before it reached the disk is made again.
+    std::filesystem::resize_file(data / "res/deep/b.ini", 0);
+    ASSERT_TRUE(seedDataFolder(shipped, data, nullptr, SeedFlush::Later));
+    EXPECT_EQ(readFile(data / "res/deep/b.ini"), "[B]\n");
+    EXPECT_TRUE(flushFileSystem(data));
+
     // The manifest of the first version (hash and path) still tells untouched files apart
     // from the user's.
     dir.write("data/.shipped", "0000000000000000 res/a.json\n");
