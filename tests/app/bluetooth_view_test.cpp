@@ -101,9 +101,20 @@ void startOverBluetooth(AppRig& rig, bool written = false) {
     }
 }
 
+std::vector<int> mouseDpiTable(AppRig& rig) {
+    return nlohmann::json::parse(rig.mouse().stateJson())["profiles"][0]["dpiTable"]
+        .get<std::vector<int>>();
+}
+
 TEST(Bluetooth, TheDpiPageTakesTheSensorsGearsAndWritesThem) {
     AppRig rig(RigOptions().on(Connections::Ble));
+    const std::vector<int> factory = mouseDpiTable(rig);
     startOverBluetooth(rig);
+    // The first apply came before the sensor's answer: it left the mouse's DPI table alone.
+    const std::vector<int> afterStart = mouseDpiTable(rig);
+    EXPECT_EQ(std::vector<int>(afterStart.begin() + 2, afterStart.end()),
+              std::vector<int>(factory.begin() + 2, factory.end()));
+    EXPECT_NE(afterStart[2] | afterStart[3], 0);
     // The sensor came in a state answer: its gears are on the page.
     const DeviceDocuments& docs = shownDocuments(rig);
     EXPECT_EQ(docs.feature.sensorCode, rig.mouse().model().sensorCode);
@@ -112,8 +123,7 @@ TEST(Bluetooth, TheDpiPageTakesTheSensorsGearsAndWritesThem) {
     toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Perf"));
     toolkit::testing::click(rig.window(), *rig.find("chk_MouseAdv_SelDPI4"));
     rig.settle();
-    const auto table = nlohmann::json::parse(rig.mouse().stateJson())["profiles"][0]["dpiTable"]
-                           .get<std::vector<int>>();
+    const std::vector<int> table = mouseDpiTable(rig);
     EXPECT_EQ(table[1], 5);
     const config::ProfileSettings& ps = docs.config.profiles[0];
     for (std::size_t k = 0; k < config::kDpiLevelCount; ++k) {
