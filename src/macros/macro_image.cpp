@@ -270,6 +270,17 @@ MacroSteps ConvertStepsForDevice(const MacroSteps& steps) {
     return out;
 }
 
+std::size_t MacroImageSize(const MacroSteps& deviceSteps) {
+    MacroImage scratch; // the writer keeps counting past the 512 bytes it holds
+    ImageWriter w(scratch);
+    w.put16(deviceSteps.macRpt);
+    w.put16(0);
+    for (int i = 0; i < stepCount(deviceSteps); ++i) {
+        appendRecord(w, deviceSteps, i);
+    }
+    return w.pos();
+}
+
 std::optional<MacroImage> EncodeMacroImage(const MacroSteps& deviceSteps) {
     MacroImage image;
     ImageWriter w(image);

@@ -53,6 +53,9 @@ MacroSteps ConvertStepsForDevice(const MacroSteps& steps);
 // when the image would exceed 512 bytes.
 std::optional<MacroImage> EncodeMacroImage(const MacroSteps& deviceSteps);
 
+// The size in bytes the image of `deviceSteps` takes, also when it exceeds 512.
+std::size_t MacroImageSize(const MacroSteps& deviceSteps);
+
 enum class MacroImageError : std::uint8_t {
     None,
     TooShort,        // fewer than 4 bytes

@@ -22,7 +22,6 @@ constexpr std::string_view kMacrosKey = "MacroInfo";
 // Bits of rptType that each loop option clears before it sets the loop mode.
 constexpr std::uint8_t kCountModeClears = 0x0B;  // bits 0, 1 and 3
 constexpr std::uint8_t kRepeatModeClears = 0x07; // bits 0 to 2
-constexpr std::uint8_t kLoopBits = 0x03;
 
 void addForbidViewWhenMissing(Json& object) {
     if (!object.contains(kForbidViewKey)) {
@@ -54,28 +53,12 @@ std::vector<MacroGroup> readMacroLibrary(Json& document) {
     return groups;
 }
 
-namespace {
-
-void saturatingIncrement(std::uint16_t& counter) {
-    if (counter < std::numeric_limits<std::uint16_t>::max()) {
-        ++counter;
-    }
-}
-
-void saturatingDecrement(std::uint16_t& counter) {
-    if (counter > 0) {
-        --counter;
-    }
-}
-
-EditResult refused(EditStatus status, std::string_view message = {}) {
+EditResult MacroLibrary::refused(EditStatus status, std::string_view message) {
     EditResult result;
     result.status = status;
     result.message = std::string(message);
     return result;
 }
-
-} // namespace
 
 MacroGroup readMacroGroup(const Json& object, const JsonPath& at) {
     requireObject(object, at);
@@ -130,36 +113,6 @@ std::string uniqueName(std::string_view base, const std::vector<std::string>& ex
         result += std::to_string(n);
     }
     return result;
-}
-
-std::optional<std::pair<std::int16_t, std::int16_t>> moveStepValues(std::string_view text) {
-    const std::u16string units = util::utf16FromUtf8(text);
-    const auto number = [&](std::size_t from, std::size_t to) -> std::optional<std::int16_t> {
-        if (from >= to || to > units.size()) {
-            return std::nullopt;
-        }
-        int value = 0;
-        for (std::size_t i = from; i < to; ++i) {
-            if (units[i] < u'0' || units[i] > u'9') {
-                return std::nullopt;
-            }
-            value = value * 10 + (units[i] - u'0');
-            if (value > std::numeric_limits<std::int16_t>::max()) {
-                return std::nullopt;
-            }
-        }
-        return static_cast<std::int16_t>(value);
-    };
-    const std::size_t comma = units.find(u',');
-    if (comma == std::u16string::npos) {
-        return std::nullopt;
-    }
-    const auto x = number(4, comma);
-    const auto y = number(comma + 5, units.size());
-    if (!x || !y) {
-        return std::nullopt;
-    }
-    return std::make_pair(*x, *y);
 }
 
 MacroLibrary::MacroLibrary(fs::path file, GuidSource guids)
@@ -360,57 +313,26 @@ EditResult MacroLibrary::InsertStep(std::size_t group, std::size_t macro, std::s
     if (s.num >= kMaxMacroSteps) {
         return refused(EditStatus::Refused, kStepLimitMessage);
     }
-    if (position > s.num) {
+    if (!insertStep(s, position, step)) {
         return refused(EditStatus::OutOfRange);
-    }
-    for (std::size_t i = s.num; i > position; --i) {
-        s.macVal[i] = s.macVal[i - 1];
-        s.macSta[i] = s.macSta[i - 1];
-        s.macDly[i] = s.macDly[i - 1];
-        s.extVal[i] = s.extVal[i - 1];
-    }
-    s.macVal[position] = step.code;
-    s.macSta[position] = step.state;
-    s.macDly[position] = step.delay;
-    s.extVal[position] = {step.value1, step.value2};
-    ++s.num;
-    if (step.code == kStepMove) {
-        saturatingIncrement(s.numXY);
-    } else if (step.code == kStepDpi) {
-        saturatingIncrement(s.numCpi);
-        if (s.loopMode() == LoopMode::Count) {
-            s.rptType = static_cast<std::uint8_t>((s.rptType & ~kLoopBits) |
-                                                  static_cast<std::uint8_t>(LoopMode::WhileHeld));
-        }
     }
     storeSteps(group, macro);
     return saved(position);
 }
 
 EditResult MacroLibrary::DeleteStep(std::size_t group, std::size_t macro, std::size_t position) {
-    if (!hasMacro(group, macro)) {
+    if (!hasMacro(group, macro) || !deleteStep(groups_[group].macros[macro].steps, position)) {
         return refused(EditStatus::OutOfRange);
     }
-    MacroSteps& s = groups_[group].macros[macro].steps;
-    if (position >= s.num) {
+    storeSteps(group, macro);
+    return saved(position);
+}
+
+EditResult MacroLibrary::ReplaceStep(std::size_t group, std::size_t macro, std::size_t position,
+                                     const StepInsert& step) {
+    if (!hasMacro(group, macro) || !replaceStep(groups_[group].macros[macro].steps, position, step)) {
         return refused(EditStatus::OutOfRange);
     }
-    if (s.macVal[position] == kStepMove) {
-        saturatingDecrement(s.numXY);
-    } else if (s.macVal[position] == kStepDpi) {
-        saturatingDecrement(s.numCpi);
-    }
-    for (std::size_t i = position; i + 1 < s.num; ++i) {
-        s.macVal[i] = s.macVal[i + 1];
-        s.macSta[i] = s.macSta[i + 1];
-        s.macDly[i] = s.macDly[i + 1];
-        s.extVal[i] = s.extVal[i + 1];
-    }
-    --s.num;
-    s.macVal[s.num] = 0;
-    s.macSta[s.num] = 0;
-    s.macDly[s.num] = 0;
-    s.extVal[s.num] = {0, 0};
     storeSteps(group, macro);
     return saved(position);
 }
@@ -456,62 +378,6 @@ const MacroEntry* MacroLibrary::FindMacro(std::string_view groupGuid,
         }
     }
     return found;
-}
-
-EditResult MacroLibrary::adjustBindCount(std::string_view groupGuid, std::string_view macroGuid,
-                                         int delta) {
-    const MacroEntry* found = FindMacro(groupGuid, macroGuid);
-    if (found == nullptr) {
-        return refused(EditStatus::OutOfRange);
-    }
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-        for (std::size_t m = 0; m < groups_[g].macros.size(); ++m) {
-            MacroEntry& entry = groups_[g].macros[m];
-            if (&entry != found) {
-                continue;
-            }
-            const std::int64_t next = std::int64_t{entry.bindCount} + delta;
-            entry.bindCount = static_cast<std::int32_t>(
-                std::clamp<std::int64_t>(next, 0, std::numeric_limits<std::int32_t>::max()));
-            macroObject(g, m)[kBindKeysKey] = entry.bindCount;
-            return saved(m);
-        }
-    }
-    return refused(EditStatus::OutOfRange);
-}
-
-EditResult MacroLibrary::RecountBindings(std::span<const ButtonBinding> bindings) {
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-        for (std::size_t m = 0; m < groups_[g].macros.size(); ++m) {
-            MacroEntry& entry = groups_[g].macros[m];
-            std::vector<DeviceBindings> devices;
-            std::int32_t count = 0;
-            for (const ButtonBinding& b : bindings) {
-                if (b.groupGuid != groups_[g].guid || b.macroGuid != entry.guid) {
-                    continue;
-                }
-                auto device = std::find_if(devices.begin(), devices.end(), [&](const auto& d) {
-                    return d.deviceName == b.deviceName;
-                });
-                if (device == devices.end()) {
-                    devices.push_back({b.deviceName, {}});
-                    device = devices.end() - 1;
-                }
-                device->keys.push_back({b.config, b.keyName});
-                ++count;
-            }
-            entry.bindCount = count;
-            entry.bindings = std::move(devices);
-            Json& object = macroObject(g, m);
-            object[kBindKeysKey] = count;
-            if (entry.bindings.empty()) {
-                object.erase(kBindKeysInfoKey);
-            } else {
-                object[kBindKeysInfoKey] = bindingsJson(entry.bindings);
-            }
-        }
-    }
-    return saved();
 }
 
 FileResult MacroLibrary::insertGroupObject(std::size_t position, Json group) {

@@ -12,6 +12,7 @@
 
 #include "macros/document_file.h"
 #include "macros/macro_entry.h"
+#include "macros/step_edit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,16 +61,6 @@ struct EditResult {
     [[nodiscard]] bool done() const { return status == EditStatus::Done; }
 };
 
-// One step for InsertStep. Values: movement X and Y (moveStepValues), scroll amount, DPI
-// device value; 0 for keys and buttons.
-struct StepInsert {
-    std::uint8_t code = 0;
-    std::uint8_t state = 0;
-    std::uint32_t delay = 0; // ms after the step
-    std::int16_t value1 = 0;
-    std::int16_t value2 = 0;
-};
-
 // A button bound to a macro, for RecountBindings: which device, configuration and button, and
 // which macro (group GUID first, as the download looks it up).
 struct ButtonBinding {
@@ -84,10 +75,6 @@ struct ButtonBinding {
 // `base` followed by the smallest number n >= 0 such that the names from base, base0 .. base(n-1)
 // all exist (other suffixes are ignored). Never one of `existing`.
 std::string uniqueName(std::string_view base, const std::vector<std::string>& existing);
-
-// The X and Y of a movement step from its display text "[←]:%d,[↑]:%d" (X from the fifth
-// character up to the comma, Y from five characters after it), or nullopt.
-std::optional<std::pair<std::int16_t, std::int16_t>> moveStepValues(std::string_view text);
 
 class MacroLibrary {
 public:
@@ -122,6 +109,9 @@ public:
     EditResult InsertStep(std::size_t group, std::size_t macro, std::size_t position,
                           const StepInsert& step);
     EditResult DeleteStep(std::size_t group, std::size_t macro, std::size_t position);
+    // Replaces code, state, values and delay of step `position` (below num).
+    EditResult ReplaceStep(std::size_t group, std::size_t macro, std::size_t position,
+                           const StepInsert& step);
     // Copies name, steps and bindings of `entry` into the macro; GUID, bind count and
     // protection stay.
     EditResult StoreMacro(std::size_t group, std::size_t macro, const MacroEntry& entry);
@@ -148,6 +138,7 @@ private:
     Json& macroObject(std::size_t group, std::size_t macro);
     [[nodiscard]] bool hasMacro(std::size_t group, std::size_t macro) const;
     EditResult saved(std::size_t index = 0);
+    static EditResult refused(EditStatus status, std::string_view message = {});
     void storeSteps(std::size_t group, std::size_t macro);
 
     std::filesystem::path file_;
