@@ -59,5 +59,21 @@ glide_art(dpi_thumb.svg Pop/dpi_thumb.png SIZE 14x14)
 glide_art(bar_track.svg Pop/bar_track.png)
 glide_art(bar_fill.svg Pop/bar_fill.png)
 
+# Macro page: the kinds of steps, press and release, the four movement directions, the
+# "ToSave" mark of a macro waiting to be sent and the edit button of a step row.
+glide_art(macro/kb.svg MacroDock/png/KB2.png SIZE 24x24)
+glide_art(macro/mouse.svg MacroDock/png/mouse.png SIZE 24x24)
+glide_art(macro/move.svg MacroDock/png/move.png SIZE 24x24)
+glide_art(macro/dpi.svg MacroDock/png/dpi.png SIZE 24x24)
+glide_art(macro/scroll.svg MacroDock/png/scroll.png SIZE 24x24)
+glide_art(macro/key_down.svg MacroDock/png/KeyDown.png SIZE 25x25)
+glide_art(macro/key_up.svg MacroDock/png/KeyUp.png SIZE 25x25)
+glide_art(macro/dir_left_down.svg MacroDock/png/1.png SIZE 25x25)
+glide_art(macro/dir_left_up.svg MacroDock/png/2.png SIZE 25x25)
+glide_art(macro/dir_right_down.svg MacroDock/png/3.png SIZE 25x25)
+glide_art(macro/dir_right_up.svg MacroDock/png/4.png SIZE 25x25)
+glide_art(macro/to_save.svg MacroDock/png/ToSave.png)
+glide_art(macro/edit.svg MacroDock/png/edit.png)
+
 add_custom_target(glide_shipped_art ALL DEPENDS ${_art_outputs})
 add_dependencies(glide_shipped glide_shipped_art)

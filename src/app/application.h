@@ -30,6 +30,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -127,6 +128,13 @@ public:
     // Returns whether the desktop took it.
     bool openUrl(const QUrl& url) { return urlOpener_(url); }
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
+    // Chooses a file for the pages' file operations: `save` for a file to write, with the
+    // proposed path; nullopt when cancelled. Empty: the desktop's file dialog. Tests set one.
+    using FileChooser = std::function<std::optional<std::filesystem::path>(
+        bool save, const std::filesystem::path& proposed, const QString& filterLabel,
+        const QString& pattern)>;
+    void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+    [[nodiscard]] const FileChooser& fileChooser() const { return chooser_; }
 
     // The documents of a device record's folder (loaded on first use).
     DeviceDocuments& documents(const catalogue::DeviceRecord& record);
@@ -167,6 +175,7 @@ private:
     std::unique_ptr<config::ApplySequence> sequence_;
     std::unique_ptr<CZPHMainWnd> window_;
     std::function<bool(const QUrl&)> urlOpener_;
+    FileChooser chooser_;
 };
 
 } // namespace glide::app

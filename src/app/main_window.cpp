@@ -5,6 +5,7 @@
 #include "app/device_overview.h"
 #include "device/window_messages.h"
 #include "platform/autostart.h"
+#include "platform/xkb_layout.h"
 #include "toolkit/menu_wnd.h"
 #include "toolkit/option.h"
 #include "ui/app_icon.h"
@@ -14,6 +15,8 @@
 #include "util/log.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QWidget>
@@ -30,6 +33,33 @@ namespace {
 constexpr QLatin1StringView kClickDevice{"ClickDevice"};
 constexpr QLatin1StringView kClickOption{"ClickOption"};
 
+// Hears QEvent::KeyboardLayoutChange wherever Qt delivers it and reports each change once.
+class LayoutWatch final : public QObject {
+public:
+    explicit LayoutWatch(std::function<void()> changed) : changed_(std::move(changed)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyboardLayoutChange && !pending_) {
+            pending_ = true; // every widget hears it: one report per change
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    changed_();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+    bool pending_ = false;
+};
+
 } // namespace
 
 CZPHMainWnd::CZPHMainWnd(Application& app, QString instanceName, std::unique_ptr<WindowPages> pages)
@@ -40,6 +70,7 @@ CZPHMainWnd::CZPHMainWnd(Application& app, QString instanceName, std::unique_ptr
 }
 
 CZPHMainWnd::~CZPHMainWnd() {
+    layoutWatch_.reset();
     hotplugNotifier_.reset();
     tray_.DeleteTrayIcon();
     closeMessageBox();
@@ -55,6 +86,23 @@ void CZPHMainWnd::InitWindow() {
     fonts_.load(app_.resRoot() / "Language" / "ExFont.json");
     ApplyLanguage(languageIndex_);
     showControl("mainwnd_red_point", false);
+    layoutWatch_ = std::make_unique<LayoutWatch>([this] { keyboardLayoutChanged(); });
+}
+
+void CZPHMainWnd::keyboardLayoutChanged() {
+    // The apply thread may read key names while it runs: the layout changes only between runs.
+    if (!app_.flags().applyBusy.load()) {
+        xcb_connection_t* x11 = nullptr;
+#if QT_CONFIG(xcb)
+        if (auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            x11 = native->connection();
+        }
+#endif
+        if (auto layout = platform::XkbKeyboardLayout::desktop(x11)) {
+            app_.keys().setLayout(std::move(layout));
+        }
+    }
+    pages_->keyboardLayoutChanged();
 }
 
 toolkit::ControlUI* CZPHMainWnd::CreateControl(const QString& className) {
@@ -322,6 +370,12 @@ void CZPHMainWnd::onMacroNavClick(TNotifyUI& /*msg*/) {
     currentPage_ = Page::Macro;
     setMousePageOpen(false);
     macroPageVisited_ = true;
+    // The option selects itself after its click: the page's notifications go to the macro page
+    // from here on.
+    if (auto* mac = toolkit::ControlCast<OptionUI>(control("btn_Mac"))) {
+        mac->Selected(true, false);
+    }
+    raise(QStringLiteral("macrorefresh")); // the page shows the library and its bindings again
 }
 
 void CZPHMainWnd::onMouseNavClick(TNotifyUI& /*msg*/) {

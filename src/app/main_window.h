@@ -147,6 +147,7 @@ public:
     [[nodiscard]] toolkit::TrayIcon& trayIcon() { return tray_; }
     // The button functions the mouse reported over Bluetooth LE.
     [[nodiscard]] const config::KeyFunctionTable& keyFunctions() const { return keyFunctions_; }
+    [[nodiscard]] WindowPages& pages() { return *pages_; }
 
 private:
     using Handler = toolkit::LResult (CZPHMainWnd::*)(const toolkit::WindowMessage&, bool&);
@@ -234,6 +235,11 @@ private:
     toolkit::LResult onSysCommand(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onTimer(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onMouseWheel(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onRightButtonUp(const toolkit::WindowMessage& m, bool& handled);
+    // The full apply of WM_ApplyAll; whether the apply thread started.
+    bool startFullApply();
+    // The keyboard layout changed: key names follow the new one.
+    void keyboardLayoutChanged();
     toolkit::LResult onClose(const toolkit::WindowMessage& m, bool& handled);
 
     // Connection view (connection_view.cpp). The state refresh asks the link worker; its
@@ -326,6 +332,7 @@ private:
     toolkit::WindowHandle msgBoxLink_; // open while msgBox_ lives
     toolkit::WindowHandle trayMenu_;   // the last tray menu, while it is open
     std::unique_ptr<QSocketNotifier> hotplugNotifier_;
+    std::unique_ptr<QObject> layoutWatch_; // hears keyboard layout changes
     std::vector<bool> pendingChanges_; // device changes waiting for their delay (true: arrival)
     struct DeferredArrival {
         std::string path;

@@ -20,6 +20,7 @@
 namespace glide::app {
 
 namespace msg = device::msg;
+using toolkit::ControlUI;
 using toolkit::LResult;
 using toolkit::TNotifyUI;
 using toolkit::WindowMessage;
@@ -105,6 +106,7 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
             {toolkit::WM_SYSCOMMAND, &CZPHMainWnd::onSysCommand},
             {toolkit::WM_TIMER, &CZPHMainWnd::onTimer},
             {toolkit::WM_MOUSEWHEEL, &CZPHMainWnd::onMouseWheel},
+            {toolkit::WM_RBUTTONUP, &CZPHMainWnd::onRightButtonUp},
             {toolkit::WM_CLOSE, &CZPHMainWnd::onClose},
         };
         for (const OptionRoute& o : kOptionRoutes) {
@@ -260,21 +262,58 @@ LResult CZPHMainWnd::onOptionMessage(const WindowMessage& m, bool& /*handled*/) 
     return 0;
 }
 
-LResult CZPHMainWnd::onApplyAll(const WindowMessage& /*m*/, bool& /*handled*/) {
+bool CZPHMainWnd::startFullApply() {
     applyProgressStyle_ = 1;
     stopPollUnlessBle();
     app_.flags().fullApply.store(true);
-    StartApplyThread();
+    const bool started = StartApplyThread();
     macroPageVisited_ = false;
     macroTimeEdited_ = false;
+    return started;
+}
+
+LResult CZPHMainWnd::onApplyAll(const WindowMessage& /*m*/, bool& /*handled*/) {
+    startFullApply();
     return 0;
 }
 
-LResult CZPHMainWnd::onDownloadMacros(const WindowMessage& m, bool& handled) {
-    app_.flags().keysOnly.store(true);
+// Answers 1 when the apply thread started. The macro-download flag is set only then: without
+// a device, or while an apply runs, nothing is sent and the window stays usable.
+LResult CZPHMainWnd::onDownloadMacros(const WindowMessage& /*m*/, bool& handled) {
+    handled = true;
+    config::ApplyFlags& f = app_.flags();
+    if (f.applyBusy.load() || conn_.presentCount == 0) {
+        return 0;
+    }
+    f.keysOnly.store(true);
     raise(QStringLiteral("macronames"));
     pages_->macrosChanged();
-    return onApplyAll(m, handled);
+    if (!startFullApply()) {
+        f.keysOnly.store(false);
+        if (!f.applyBusy.load()) {
+            startPollTimer();
+        }
+        return 0;
+    }
+    return 1;
+}
+
+// On the macro page a right click on the tree's empty space opens the menu of the groups
+// (nodes open their own menus).
+LResult CZPHMainWnd::onRightButtonUp(const WindowMessage& m, bool& /*handled*/) {
+    if (!macroPageShown()) {
+        return 0;
+    }
+    const QPoint point = toolkit::pointFromParam(m.lParam);
+    ControlUI* hit = GetPaintManager().FindControl(point);
+    if (hit != nullptr && hit->GetName() == u"tre_Macro_GroupDisplay") {
+        TNotifyUI n;
+        n.type = QStringLiteral("menu");
+        n.sender = hit;
+        n.point = point;
+        RouteNotification(n);
+    }
+    return 0;
 }
 
 LResult CZPHMainWnd::onApplyProgress(const WindowMessage& m, bool& /*handled*/) {

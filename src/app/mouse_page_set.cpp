@@ -5,6 +5,7 @@
 #include "config/pages/pop_color_wnd.h"
 #include "device/window_messages.h"
 #include "util/log.h"
+#include "macros/macro_files.h"
 
 namespace glide::app {
 
@@ -19,6 +20,14 @@ void MousePageSet::attach(toolkit::PaintManagerUI& pm, const QString& skinFolder
     }
     pages_->buttons().setFunctionTexts(functionTexts_);
     load();
+    if (!macro_) {
+        macros::pages::MacroPageHost& macroHost = *this;
+        macro_ = std::make_unique<macros::pages::MacroPage>(
+            app_.macros(), macros::macroLibraryFiles(app_.programFolder()), app_.keys(),
+            macroHost);
+        macro_->setTexts([this](const QString& key) { return macroText(key); });
+    }
+    macro_->attach(pm, skinFolder);
 }
 
 void MousePageSet::setTexts(const ui::LanguageTables& tables) {
@@ -27,7 +36,12 @@ void MousePageSet::setTexts(const ui::LanguageTables& tables) {
     if (pages_) {
         pages_->buttons().setFunctionTexts(functionTexts_);
     }
+    macroTexts_ = tables.macro;
+    macroPopTexts_ = tables.macroPopUI;
     showDpi();
+    if (macro_) {
+        macro_->setTexts([this](const QString& key) { return macroText(key); });
+    }
 }
 
 void MousePageSet::macrosChanged() {

@@ -1,16 +1,17 @@
 // The main window's pages with the mouse pages built so far: the buttons and their assignment
 // panel, the DPI levels, the profile selector, the report rate, the Apply button and the
-// lighting page with the colour picker
-// (config/pages), beside DeviceOverview for
-// the device card and the page navigation. The application is the pages' host: their
-// requests go to the main window as messages, and every change they make is published to the
-// device threads. UI thread only.
+// lighting page with the colour picker (config/pages), beside DeviceOverview for the device
+// card and the page navigation, and the macro page (macros/pages). The application is the
+// pages' host: their requests go to the main window as messages, and every change they make
+// is published to the device threads. UI thread only.
 #pragma once
 
 #include "app/device_overview.h"
 #include "app/window_pages.h"
 #include "config/function_texts.h"
 #include "config/pages/mouse_pages.h"
+#include "macros/pages/macro_page.h"
+#include "macros/pages/step_popup.h"
 
 #include <memory>
 
@@ -18,7 +19,9 @@ namespace glide::app {
 
 class Application;
 
-class MousePageSet final : public WindowPages, private config::pages::MousePageHost {
+class MousePageSet final : public WindowPages,
+                           private config::pages::MousePageHost,
+                           private macros::pages::MacroPageHost {
 public:
     explicit MousePageSet(Application& app) : app_(app) {}
 
@@ -46,9 +49,14 @@ public:
     }
 
     void notifyMouse(toolkit::TNotifyUI& msg) override;
-    void notifyMacro(toolkit::TNotifyUI& msg) override { overview_.notifyMacro(msg); }
+    void notifyMacro(toolkit::TNotifyUI& msg) override;
     void macrosChanged() override;
     void pressedOn(const toolkit::ControlUI* hit) override;
+    void keyboardLayoutChanged() override;
+
+    [[nodiscard]] macros::pages::MacroPage* macroPage() { return macro_.get(); }
+    // The step popup while it is open, or nullptr.
+    [[nodiscard]] macros::pages::CPopMacroSetWnd* stepPopup() { return stepPopup_.get(); }
 
 private:
     // The host of the mouse pages.
@@ -63,6 +71,20 @@ private:
     void setKeyCapture(bool on) override;
     void showMouseText(const QString& key) override;
     void openColourPicker(std::uint32_t colour) override;
+
+    // The host of the macro page (macro_page_host.cpp).
+    bool downloadMacros() override;
+    [[nodiscard]] bool macrosBlocked() const override;
+    [[nodiscard]] bool libraryInUse() const override;
+    bool askMessage(const QString& title, const QString& text, const QString& okText,
+                    const QString& cancelText) override;
+    void showInfo(const QString& title, const QString& text, const QString& caption) override;
+    toolkit::MenuWnd* openMenu(const QString& file, const QPoint& windowPoint) override;
+    void openStepPopup(int mode, const macros::StepRecord& step) override;
+    std::optional<std::filesystem::path> chooseGroupFile(macros::pages::GroupFileDialog kind,
+                                                         const QString& proposedName) override;
+    [[nodiscard]] std::int16_t dpiStepValue() const override;
+    [[nodiscard]] QString macroText(const QString& key) const;
 
     // The shown device onto the pages again.
     void load();
@@ -79,6 +101,11 @@ private:
     DeviceOverview overview_;
     std::unique_ptr<config::pages::MousePages> pages_;
     config::FunctionTexts functionTexts_; // the language's and the function table's texts
+    std::unique_ptr<macros::pages::MacroPage> macro_;
+    std::unique_ptr<macros::pages::CPopMacroSetWnd> stepPopup_;
+    ui::TextTable macroTexts_;
+    ui::TextTable macroPopTexts_;
+    std::filesystem::path lastGroupFolder_; // the folder of the last group file chosen
     DeviceDocuments* documents_ = nullptr;
     std::string displayName_;
     bool wired_ = true;

@@ -75,6 +75,8 @@ public:
     // A left press in the window landed on `hit` (null: on no control), before the control
     // takes it.
     virtual void pressedOn(const toolkit::ControlUI* hit) { static_cast<void>(hit); }
+    // The keyboard layout changed: key names follow it.
+    virtual void keyboardLayoutChanged() {}
 };
 
 } // namespace glide::app

@@ -111,7 +111,11 @@ std::optional<QString> queryControlText(const LanguageTables& tables, const QStr
     }
     switch (scope) {
     case TextScope::MacroPage:
-        return tables.macroUI.find(id);
+        // The step popup opens over the macro page and takes its texts from MacroPopUI.
+        if (auto text = tables.macroUI.find(id)) {
+            return text;
+        }
+        return tables.macroPopUI.find(id);
     case TextScope::MousePage:
         return tables.mouseUI.find(id);
     case TextScope::Other:

@@ -70,8 +70,9 @@ struct LanguageTables {
 // Which page the main window shows, for its text query.
 enum class TextScope { Other, MousePage, MacroPage };
 
-// The main window's text for a control id: OthersUI first, then MacroUI on the macro page or
-// MouseUI while a mouse page is open; nullopt when none has it.
+// The main window's text for a control id: OthersUI first, then MacroUI and MacroPopUI (the
+// step popup's) on the macro page or MouseUI while a mouse page is open; nullopt when none
+// has it.
 [[nodiscard]] std::optional<QString> queryControlText(const LanguageTables& tables,
                                                       const QString& id, TextScope scope);
 

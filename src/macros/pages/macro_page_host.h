@@ -1,0 +1,58 @@
+// What the macro page asks of the main window: the download of every macro to the mouse, the
+// recount of the buttons bound to macros, the message boxes, the menus, the step popup, the
+// file dialogs of the group files and the device value of a DPI step. The main window
+// implements it; tests fake it. UI thread only.
+#pragma once
+
+#include "macros/step_form.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include <QPoint>
+#include <QString>
+
+namespace glide::toolkit {
+class MenuWnd;
+} // namespace glide::toolkit
+
+namespace glide::macros::pages {
+
+enum class GroupFileDialog { Import, Export };
+
+class MacroPageHost {
+public:
+    virtual ~MacroPageHost() = default;
+
+    // Starts the apply thread that writes every button with its macro into the mouse
+    // (WM_DownloadMacros). False when it did not start (no device, an apply runs): nothing
+    // was sent.
+    virtual bool downloadMacros() = 0;
+    // Sets the library's bindings from the buttons of every device document.
+    virtual void recountMacroBindings() = 0;
+    // While the macros are being downloaded the page takes no input.
+    [[nodiscard]] virtual bool macrosBlocked() const = 0;
+    // While an apply runs the apply thread reads the library: the page changes nothing.
+    [[nodiscard]] virtual bool libraryInUse() const = 0;
+
+    // The modal message box with OK and Cancel; true for OK.
+    virtual bool askMessage(const QString& title, const QString& text, const QString& okText,
+                            const QString& cancelText) = 0;
+    // The non-modal box with one button.
+    virtual void showInfo(const QString& title, const QString& text, const QString& caption) = 0;
+    // Opens a menu skin file with its top-left corner at `windowPoint` of the main window;
+    // nullptr when it cannot be built. The menu deletes itself.
+    virtual toolkit::MenuWnd* openMenu(const QString& file, const QPoint& windowPoint) = 0;
+    // Opens the step popup for `step` in `mode` (isInsertMode: a new step). Its answer comes
+    // back as the notification "macsetclose" (payload the StepRecord, wParam the mode).
+    virtual void openStepPopup(int mode, const StepRecord& step) = 0;
+    // The file the user chooses for an import or an export (`proposedName` for an export);
+    // nullopt when cancelled.
+    virtual std::optional<std::filesystem::path> chooseGroupFile(GroupFileDialog kind,
+                                                                 const QString& proposedName) = 0;
+    // The device value a DPI step carries: 400 DPI in the shown device's gear table.
+    [[nodiscard]] virtual std::int16_t dpiStepValue() const = 0;
+};
+
+} // namespace glide::macros::pages
