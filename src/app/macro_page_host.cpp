@@ -70,8 +70,20 @@ toolkit::MenuWnd* MousePageSet::openMenu(const QString& file, const QPoint& wind
 
 void MousePageSet::openStepPopup(int mode, const macros::StepRecord& step) {
     CZPHMainWnd* window = app_.mainWindow();
-    if (window == nullptr || stepPopup_) {
+    if (window == nullptr || window->GetWidget() == nullptr || stepPopup_) {
         return; // one popup at a time
+    }
+    // Run modally once the notification that asked for it has been handled: the page
+    // rebuilds its rows when the popup answers, and the row that was clicked goes with them.
+    QMetaObject::invokeMethod(
+        window->GetWidget(), [this, mode, step] { runStepPopup(mode, step); },
+        Qt::QueuedConnection);
+}
+
+void MousePageSet::runStepPopup(int mode, const macros::StepRecord& step) {
+    CZPHMainWnd* window = app_.mainWindow();
+    if (window == nullptr || stepPopup_) {
+        return;
     }
     stepPopup_ = std::make_unique<macros::pages::CPopMacroSetWnd>(app_.toolkit(), app_.keys());
     if (!stepPopup_->Create(window, QStringLiteral("MacroMotifyWnd"), toolkit::WS_POPUP,

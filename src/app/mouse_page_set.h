@@ -81,6 +81,7 @@ private:
     void showInfo(const QString& title, const QString& text, const QString& caption) override;
     toolkit::MenuWnd* openMenu(const QString& file, const QPoint& windowPoint) override;
     void openStepPopup(int mode, const macros::StepRecord& step) override;
+    void runStepPopup(int mode, const macros::StepRecord& step);
     std::optional<std::filesystem::path> chooseGroupFile(macros::pages::GroupFileDialog kind,
                                                          const QString& proposedName) override;
     [[nodiscard]] std::int16_t dpiStepValue() const override;

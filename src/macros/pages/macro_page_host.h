@@ -44,8 +44,9 @@ public:
     // Opens a menu skin file with its top-left corner at `windowPoint` of the main window;
     // nullptr when it cannot be built. The menu deletes itself.
     virtual toolkit::MenuWnd* openMenu(const QString& file, const QPoint& windowPoint) = 0;
-    // Opens the step popup for `step` in `mode` (isInsertMode: a new step). Its answer comes
-    // back as the notification "macsetclose" (payload the StepRecord, wParam the mode).
+    // Opens the step popup for `step` in `mode` (isInsertMode: a new step) once the current
+    // notification has been handled. Its answer comes back as the notification "macsetclose"
+    // (payload the StepRecord, wParam the mode).
     virtual void openStepPopup(int mode, const StepRecord& step) = 0;
     // The file the user chooses for an import or an export (`proposedName` for an export);
     // nullopt when cancelled.
