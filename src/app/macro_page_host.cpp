@@ -140,6 +140,14 @@ MousePageSet::chooseGroupFile(macros::pages::GroupFileDialog kind, const QString
     return chosen;
 }
 
+void MousePageSet::translate(toolkit::ControlUI& control) {
+    const toolkit::ResourceManager& texts = app_.toolkit().GetResourceManager();
+    texts.ApplyText(control);
+    for (toolkit::ControlUI* child : control.findChildren<toolkit::ControlUI*>()) {
+        texts.ApplyText(*child);
+    }
+}
+
 std::int16_t MousePageSet::dpiStepValue() const {
     if (documents_ == nullptr || documents_->feature.dpiTable.empty()) {
         return 0;

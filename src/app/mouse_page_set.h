@@ -85,6 +85,7 @@ private:
     std::optional<std::filesystem::path> chooseGroupFile(macros::pages::GroupFileDialog kind,
                                                          const QString& proposedName) override;
     [[nodiscard]] std::int16_t dpiStepValue() const override;
+    void translate(toolkit::ControlUI& control) override;
     [[nodiscard]] QString macroText(const QString& key) const;
 
     // The shown device onto the pages again.

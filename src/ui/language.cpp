@@ -117,11 +117,19 @@ std::optional<QString> queryControlText(const LanguageTables& tables, const QStr
         }
         return tables.macroPopUI.find(id);
     case TextScope::MousePage:
-        return tables.mouseUI.find(id);
+        if (auto text = tables.mouseUI.find(id)) {
+            return text;
+        }
+        break;
     case TextScope::Other:
         break;
     }
-    return std::nullopt;
+    // The macro page's controls exist while another page is shown: they have their texts
+    // before the page is first opened (its ids are its own).
+    if (auto text = tables.macroUI.find(id)) {
+        return text;
+    }
+    return tables.macroPopUI.find(id);
 }
 
 } // namespace glide::ui

@@ -70,9 +70,9 @@ struct LanguageTables {
 // Which page the main window shows, for its text query.
 enum class TextScope { Other, MousePage, MacroPage };
 
-// The main window's text for a control id: OthersUI first, then MacroUI and MacroPopUI (the
-// step popup's) on the macro page or MouseUI while a mouse page is open; nullopt when none
-// has it.
+// The main window's text for a control id: OthersUI first, then MouseUI while a mouse page is
+// open, then MacroUI and MacroPopUI (the macro page's and its step popup's, whose controls
+// exist whichever page is shown); nullopt when none has it.
 [[nodiscard]] std::optional<QString> queryControlText(const LanguageTables& tables,
                                                       const QString& id, TextScope scope);
 

@@ -14,6 +14,7 @@
 #include <QString>
 
 namespace glide::toolkit {
+class ControlUI;
 class MenuWnd;
 } // namespace glide::toolkit
 
@@ -52,6 +53,8 @@ public:
     // nullopt when cancelled.
     virtual std::optional<std::filesystem::path> chooseGroupFile(GroupFileDialog kind,
                                                                  const QString& proposedName) = 0;
+    // Gives a row built at run time (and its children) the texts of their text ids.
+    virtual void translate(toolkit::ControlUI& control) = 0;
     // The device value a DPI step carries: 400 DPI in the shown device's gear table.
     [[nodiscard]] virtual std::int16_t dpiStepValue() const = 0;
 };

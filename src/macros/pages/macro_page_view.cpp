@@ -71,7 +71,11 @@ toolkit::ControlUI* MacroPage::buildPiece(const QString& file, QString& cache) {
         cache = QString::fromUtf8(f.readAll());
     }
     toolkit::DialogBuilder builder;
-    return builder.CreateFromString(cache, nullptr, pm_);
+    toolkit::ControlUI* piece = builder.CreateFromString(cache, nullptr, pm_);
+    if (piece != nullptr) {
+        host_.translate(*piece);
+    }
+    return piece;
 }
 
 void MacroPage::buildTree() {
