@@ -307,6 +307,22 @@ int runApply(CliContext& c, CommandArgs args) {
     return printReport(c, s.sequence->run(s.device));
 }
 
+int runMacrosSend(CliContext& c, CommandArgs args) {
+    if (!args.empty()) {
+        printError("usage: macros send");
+        return kExitUsage;
+    }
+    Session s;
+    if (const int rc = openSession(c, s); rc != kExitOk) {
+        return rc;
+    }
+    // As the macro page's download: a full apply that writes the buttons only, each with its
+    // macro's image.
+    s.flags.keysOnly = true;
+    s.flags.setRequest(2 | config::kFullApplyBit, s.config.currentProfile);
+    return printReport(c, s.sequence->run(s.device));
+}
+
 int runReadback(CliContext& c, CommandArgs args) {
     const auto options = parseOptions(args, false);
     if (!options) {

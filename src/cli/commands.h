@@ -40,5 +40,7 @@ int runButton(CliContext& context, CommandArgs args);
 // Apply commands (apply_commands.cpp).
 int runApply(CliContext& context, CommandArgs args);
 int runReadback(CliContext& context, CommandArgs args);
+// macros send: every button with its macro written to the mouse, as the macro page's ToSave.
+int runMacrosSend(CliContext& context, CommandArgs args);
 
 } // namespace glide::cli

@@ -1,12 +1,18 @@
-// config export|import|reset and macros list|export|import|reset: the file operations of the
-// mouse configuration and the macro library, on the data folder's documents.
+// config export|import|reset and macros list|show|export|import|reset: the file operations of
+// the mouse configuration and the macro library, and one macro's steps as the macro page shows
+// them, on the data folder's documents.
 #include "catalogue/feature_profile.h"
 #include "cli/commands.h"
 #include "config/config_files.h"
 #include "config/profile_signatures.h"
+#include "macros/macro_edit.h"
 #include "macros/macro_files.h"
+#include "macros/macro_image.h"
 #include "macros/macro_library.h"
+#include "macros/step_text.h"
+#include "platform/xkb_layout.h"
 #include "settings/app_settings.h"
+#include "util/utf16.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -117,19 +123,142 @@ int runConfig(CliContext& c, CommandArgs args) {
     return report(result, done + " (glidectl apply --full writes it to the mouse)");
 }
 
+// A group by index or name, and a macro of it by index or name.
+std::optional<std::size_t> findByName(const auto& items, const std::string& wanted) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].name == wanted || std::to_string(i) == wanted) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* loopName(macros::LoopMode mode) {
+    switch (mode) {
+    case macros::LoopMode::WhileHeld:
+        return "while held";
+    case macros::LoopMode::UntilClickedAgain:
+        return "until pressed again";
+    case macros::LoopMode::Count:
+        break;
+    }
+    return "count";
+}
+
+// A step's state in words: press or release, the movement's or the scroll's direction.
+std::string stateName(std::uint8_t code, std::uint8_t state) {
+    static constexpr const char* kMoves[] = {"left-up", "left-down", "right-up", "right-down"};
+    static constexpr const char* kScrolls[] = {"up", "down", "left", "right"};
+    if (code == macros::kStepMove) {
+        return state >= 3 && state <= 6 ? kMoves[state - 3] : "?";
+    }
+    if (code == macros::kStepScroll) {
+        return state <= 3 ? kScrolls[state] : "?";
+    }
+    if (code == macros::kStepDpi) {
+        return "";
+    }
+    return state == macros::kStatePress ? "press" : state == macros::kStateRelease ? "release" : "?";
+}
+
+// `text` followed by blanks up to `width` characters (UTF-16 units, as the arrows take one).
+std::string padded(const std::string& text, std::size_t width) {
+    const std::size_t length = util::utf16Length(text);
+    return text + std::string(length < width ? width - length : 0, ' ');
+}
+
+constexpr const char* kKindNames[] = {"key", "button", "move", "DPI", "scroll"};
+
+// macros show GROUP MACRO: the rows of the macro's steps and its image against the 512 bytes
+// of a slot.
+int showMacro(CliContext& c, const macros::MacroLibrary& library, const std::string& groupArg,
+              const std::string& macroArg) {
+    const auto g = findByName(library.groups(), groupArg);
+    if (!g) {
+        printError("no macro group " + groupArg + " (glidectl macros list shows them)");
+        return kExitUsage;
+    }
+    const macros::MacroGroup& group = library.groups()[*g];
+    const auto m = findByName(group.macros, macroArg);
+    if (!m) {
+        printError("no macro " + macroArg + " in group " + group.name);
+        return kExitUsage;
+    }
+    const macros::MacroEntry& entry = group.macros[*m];
+    keys::KeyCatalogue keys(platform::XkbKeyboardLayout::desktop());
+    const std::size_t bytes = macros::macroImageBytes(entry.steps);
+    const bool fits = bytes <= macros::kMaxMacroImage;
+    nlohmann::json rows = nlohmann::json::array();
+    if (!c.json()) {
+        std::printf("%s / %s: %d steps, loop %s", group.name.c_str(), entry.name.c_str(),
+                    entry.steps.num, loopName(entry.steps.loopMode()));
+        if (entry.steps.loopMode() == macros::LoopMode::Count) {
+            std::printf(" x%d", entry.steps.macRpt);
+        }
+        const int bound = entry.bindings.empty() ? entry.bindCount : macros::boundButtons(entry);
+        std::printf(", bound to %d button%s\n", bound, bound == 1 ? "" : "s");
+    }
+    const int count = std::min<int>(entry.steps.num, macros::kMaxMacroSteps);
+    for (int i = 0; i < count; ++i) {
+        const macros::StepRow row = macros::stepRow(entry.steps, i, keys);
+        const char* kind = row.tag >= 0 ? kKindNames[row.tag] : "other";
+        const auto at = static_cast<std::size_t>(i);
+        const std::string state = stateName(entry.steps.macVal[at], entry.steps.macSta[at]);
+        const std::string text = row.keyTextIsId ? "scroll" : row.keyText;
+        rows.push_back({{"index", i},
+                        {"kind", kind},
+                        {"text", text},
+                        {"state", state},
+                        {"amount", row.scrollText},
+                        {"delay", entry.steps.macDly[static_cast<std::size_t>(i)]}});
+        if (!c.json()) {
+            std::printf("  %3d  %-6s  %s %-10s %5s %9s\n", i, kind, padded(text, 24).c_str(),
+                        state.c_str(), row.scrollText.c_str(), row.delayText.c_str());
+        }
+    }
+    if (c.json()) {
+        nlohmann::json bindings = nlohmann::json::array();
+        for (const auto& device : entry.bindings) {
+            for (const auto& key : device.keys) {
+                bindings.push_back(
+                    {{"device", device.deviceName}, {"config", key.config}, {"key", key.keyName}});
+            }
+        }
+        const nlohmann::json out{{"group", group.name},
+                                 {"macro", entry.name},
+                                 {"guid", entry.guid},
+                                 {"loop", loopName(entry.steps.loopMode())},
+                                 {"repeat", entry.steps.macRpt},
+                                 {"steps", rows},
+                                 {"bindings", bindings},
+                                 {"imageBytes", bytes},
+                                 {"imageLimit", macros::kMaxMacroImage},
+                                 {"fits", fits}};
+        std::printf("%s\n", out.dump(4).c_str());
+    } else {
+        std::printf("image: %zu of %zu bytes%s\n", bytes, macros::kMaxMacroImage,
+                    fits ? "" : " - too long for the mouse: it would not be sent");
+    }
+    return kExitOk;
+}
+
 int runMacros(CliContext& c, CommandArgs args) {
     if (args.empty()) {
-        printError("macros needs list, export GROUP FILE, import FILE or reset");
+        printError("macros needs list, show GROUP MACRO, send, export GROUP FILE, import FILE "
+                   "or reset");
         return kExitUsage;
     }
     const std::string& verb = args[0];
+    if (verb == "send") {
+        return runMacrosSend(c, args.subspan(1));
+    }
     const std::size_t want = verb == "list" || verb == "reset" ? 1
                              : verb == "import"                ? 2
-                             : verb == "export"                ? 3
-                                                               : 0;
+                             : verb == "export" || verb == "show" ? 3
+                                                                  : 0;
     if (want == 0 || args.size() != want) {
-        printError("usage: macros list | macros export GROUP FILE | macros import FILE | "
-                   "macros reset");
+        printError("usage: macros list | macros show GROUP MACRO | macros send | "
+                   "macros export GROUP FILE | macros import FILE | macros reset");
         return kExitUsage;
     }
     const auto root = c.dataRoot();
@@ -170,6 +299,9 @@ int runMacros(CliContext& c, CommandArgs args) {
             std::printf("%s\n", out.dump(4).c_str());
         }
         return kExitOk;
+    }
+    if (verb == "show") {
+        return showMacro(c, library, args[1], args[2]);
     }
     if (verb == "export") {
         // GROUP is an index or a group name.

@@ -23,6 +23,9 @@ bool startsWithNumber(std::string_view text) {
 } // namespace
 
 std::string repeatFieldText(std::string_view typed) {
+    if (typed == "-" || typed == "+") {
+        return std::string(typed); // a number may follow
+    }
     if (!startsWithNumber(typed)) {
         return {};
     }

@@ -22,7 +22,7 @@ inline constexpr int kMaxRepeatCount = 65535;
 
 // The repeat field after typing: "" stays "" until the value is applied; otherwise the number
 // the text starts with, within 1..65535 ("70000" -> "65535", "0" and "-5" -> "1"); a text
-// without a number at its start gives "".
+// without a number at its start gives "" (a lone sign stays: a number may follow).
 std::string repeatFieldText(std::string_view typed);
 // The repeat count a field's text applies: its number within 1..65535, 1 when empty.
 std::uint16_t repeatCountOf(std::string_view text);

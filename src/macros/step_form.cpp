@@ -45,8 +45,8 @@ int clampTo(long long value, int max) {
 } // namespace
 
 std::string limitedNumberText(std::string_view text, int max) {
-    if (text.empty()) {
-        return {};
+    if (text.empty() || text == "-" || text == "+") {
+        return std::string(text); // cleared, or a sign that a number follows
     }
     return std::to_string(clampTo(leadingNumber(text).value_or(0), max));
 }

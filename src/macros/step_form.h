@@ -60,7 +60,8 @@ StepForm formOf(const StepRecord& step);
 // The step of a form (the popup's Apply); empty number fields read as 0.
 StepRecord stepOf(const StepForm& form);
 
-// A number field as it stands after typing: "" stays "" (the field may be cleared), otherwise
+// A number field as it stands after typing: "" and a lone sign stay (the field may be cleared,
+// a number may follow), otherwise
 // the decimal number the text starts with, kept within 0..max ("12ab" -> "12", "-5" -> "0",
 // "60000" with max 50000 -> "50000"); text without a number at its start gives "0".
 std::string limitedNumberText(std::string_view text, int max);

@@ -166,5 +166,35 @@ TEST_F(Glidectl, MacroGroupsTravelWithoutTheirBindings) {
     EXPECT_EQ(nlohmann::json::parse(run({"--json", "macros", "list"}).out).size(), groups.size());
 }
 
+TEST_F(Glidectl, MacrosShowListsTheStepsAndTheImageAgainstTheSlot) {
+    const auto r = run({"--json", "macros", "show", "Examples", "Circle Move"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto m = nlohmann::json::parse(r.out);
+    EXPECT_EQ(m["loop"], "while held");
+    ASSERT_EQ(m["steps"].size(), 4u);
+    EXPECT_EQ(m["steps"][0]["kind"], "move");
+    EXPECT_EQ(m["steps"][0]["text"], "[→]:20,[↓]:20");
+    EXPECT_EQ(m["steps"][0]["state"], "right-down");
+    EXPECT_EQ(m["imageBytes"], 28); // 4 + four movement records of 6 bytes
+    EXPECT_EQ(m["imageLimit"], 512);
+    EXPECT_TRUE(m["fits"]);
+    EXPECT_EQ(run({"macros", "show", "0", "no such macro"}).exitCode, 2);
+    EXPECT_EQ(run({"macros", "show", "0"}).exitCode, 2);
+}
+
+TEST_F(Glidectl, MacrosSendWritesTheButtonsOnly) {
+    const auto r = run({"--json", "macros", "send"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto report = nlohmann::json::parse(r.out);
+    ASSERT_FALSE(report["sent"].empty());
+    for (const auto& sent : report["sent"]) {
+        EXPECT_TRUE(sent["name"] == "button" || sent["name"] == "wheel" ||
+                    sent["name"] == "signature")
+            << sent.dump();
+        EXPECT_GT(sent["result"], 0);
+    }
+    EXPECT_EQ(run({"macros", "send", "extra"}).exitCode, 2);
+}
+
 } // namespace
 } // namespace glide::cli

@@ -44,7 +44,7 @@ MacroPage::MacroPage(MacroLibrary& library, MacroLibraryFiles files,
 
 std::span<const MacroPage::Route> MacroPage::routes() {
     static constexpr std::array<Route, 26> kRoutes{{
-        {notify::Click, QLatin1StringView("btn_Macro_Record"), 0, &MacroPage::onRecord},
+        {notify::SelectChanged, QLatin1StringView("btn_Macro_Record"), 0, &MacroPage::onRecord},
         {notify::Click, QLatin1StringView("opt_Macro_AddMacGroup"), 0, &MacroPage::onAddGroup},
         {notify::Click, QLatin1StringView("opt_Macro_AddNewMac"), 0, &MacroPage::onAddMacro},
         {notify::Click, QLatin1StringView("opt_Macro_importMacGroup"), 0, &MacroPage::onImport},
@@ -336,10 +336,12 @@ void MacroPage::onRepeatDone(toolkit::TNotifyUI& msg, int /*index*/) {
 
 void MacroPage::onRecord(toolkit::TNotifyUI& msg, int /*index*/) {
     auto* button = toolkit::ControlCast<toolkit::OptionUI>(msg.sender);
+    if (button == nullptr || !button->IsSelected()) {
+        return;
+    }
+    // Recording starts from a selected macro; until it runs the button does not stay down.
+    button->Selected(false, false);
     if (macro_ < 0) {
-        if (button != nullptr) {
-            button->Selected(false, false);
-        }
         tip(QStringLiteral("SelMacro"));
     }
 }

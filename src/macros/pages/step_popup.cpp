@@ -171,10 +171,12 @@ void CPopMacroSetWnd::RefreshKeyName() {
 
 void CPopMacroSetWnd::Notify(toolkit::TNotifyUI& n) {
     const QString sender = n.senderName();
-    if (n.type == notify::Click && sender == QLatin1String(kKeyBox)) {
-        // The box ticks itself on the click: capture while it is ticked.
-        const auto* box = toolkit::ControlCast<toolkit::CheckBoxUI>(n.sender);
-        setCapture(box != nullptr && box->IsSelected() && !capturing_);
+    if (sender == QLatin1String(kKeyBox)) {
+        // The box ticks itself after its click: capture while it is ticked.
+        if (n.type == notify::SelectChanged) {
+            const auto* box = toolkit::ControlCast<toolkit::CheckBoxUI>(n.sender);
+            capturing_ = box != nullptr && box->IsSelected();
+        }
         return;
     }
     if (capturing_ && (n.type == notify::Click || n.type == notify::ItemSelect ||

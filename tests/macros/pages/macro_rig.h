@@ -85,6 +85,8 @@ public:
         rig.settle();
     }
     void click(const char* name) {
+        toolkit::testing::pump(); // the page's layout first: the control may have moved
+        rig.window().GetPaintManager().UpdateLayoutNow();
         toolkit::ControlUI* c = rig.find(name);
         ASSERT_NE(c, nullptr) << name;
         toolkit::testing::click(rig.window(), *c);
