@@ -3,6 +3,7 @@
 #include "toolkit/paint_manager.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -253,6 +254,33 @@ void ListContainerElementUI::OnDoubleClick() {
 
 ListUI::ListUI() {
     EnableScrollBar(true, false);
+    setFocusPolicy(Qt::StrongFocus); // the arrow keys move the selection
+}
+
+void ListUI::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const int count = GetCount();
+    int from = -1;
+    int step = 0;
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        step = key == Qt::Key_Down ? 1 : -1;
+        from = GetCurSel() < 0 ? (step > 0 ? 0 : count - 1) : GetCurSel() + step;
+    } else if (key == Qt::Key_Home || key == Qt::Key_End) {
+        step = key == Qt::Key_Home ? 1 : -1;
+        from = key == Qt::Key_Home ? 0 : count - 1;
+    } else {
+        VerticalLayoutUI::keyPressEvent(event);
+        return;
+    }
+    // The next row in that direction that is shown and can be selected (a collapsed tree
+    // node's children are not).
+    for (int i = from; i >= 0 && i < count; i += step) {
+        ControlUI* row = GetItemAt(i);
+        if (row != nullptr && row->IsVisible() && SelectItem(i, false, true)) {
+            break;
+        }
+    }
+    event->accept();
 }
 
 QString ListUI::GetClass() const {

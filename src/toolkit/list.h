@@ -99,6 +99,8 @@ protected:
     virtual void OnDoubleClick();
 };
 
+// A list takes the keyboard focus: Up and Down select the next shown row (notifying
+// "itemselect"), Home and End the first and the last.
 class ListUI : public VerticalLayoutUI, public IListOwnerUI {
 public:
     ListUI();
@@ -114,6 +116,7 @@ public:
 protected:
     AttributeResult ApplyAttribute(std::string_view key, const QString& value) override;
     void OnItemAdded(ControlUI* item) override;
+    void keyPressEvent(QKeyEvent* event) override;
     [[nodiscard]] ListInfo& MutableListInfo() { return info_; }
 
 private:

@@ -119,6 +119,7 @@ void CPopMacroSetWnd::showKind(StepKind kind) {
     show("lab_ScrollText", v.scroll);
     show(kStatusBox, v.status);
     show("lab_Motify_StatusText", v.status);
+    show("Layout_Motify_Status", v.status || v.scroll); // no empty row for a movement or DPI
     if (auto* label = pm.FindControl(QStringLiteral("lab_Motify_TypeName"))) {
         label->SetTextId(QLatin1String(v.label));
         label->SetText(QLatin1String(v.label));

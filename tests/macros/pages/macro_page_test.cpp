@@ -217,5 +217,27 @@ TEST(MacroPage, MarksAndSelectionSurviveARefreshAndASkinSwitch) {
               r.macro().steps.num);
 }
 
+TEST(MacroPage, TheTreeAndTheStepsFollowTheArrowKeys) {
+    MacroRig r;
+    auto* tree = r.rig.find<toolkit::TreeViewUI>("tre_Macro_GroupDisplay");
+    tree->SetFocus();
+    toolkit::testing::key(r.rig.window(), Qt::Key_Down); // the group
+    r.rig.settle();
+    EXPECT_EQ(r.page().selectedGroup(), 0);
+    EXPECT_EQ(r.page().selectedMacro(), -1);
+    toolkit::testing::key(r.rig.window(), Qt::Key_Down); // its first macro
+    toolkit::testing::key(r.rig.window(), Qt::Key_Down);
+    r.rig.settle();
+    EXPECT_EQ(r.page().selectedMacro(), 1);
+    EXPECT_EQ(r.rig.find<toolkit::ListUI>("list_Macro_KeyDisplay")->GetCount(),
+              r.macro(0, 1).steps.num);
+    auto* list = r.rig.find<toolkit::ListUI>("list_Macro_KeyDisplay");
+    list->SetFocus();
+    toolkit::testing::key(r.rig.window(), Qt::Key_End);
+    EXPECT_EQ(list->GetCurSel(), r.macro(0, 1).steps.num - 1);
+    toolkit::testing::key(r.rig.window(), Qt::Key_Up);
+    EXPECT_EQ(list->GetCurSel(), r.macro(0, 1).steps.num - 2);
+}
+
 } // namespace
 } // namespace glide::macros::pages::testing
