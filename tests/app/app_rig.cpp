@@ -1,5 +1,6 @@
 #include "app_rig.h"
 
+#include "platform/bluez_ble_component.h"
 #include "settings/ini_file.h"
 
 #include <atomic>
@@ -56,7 +57,9 @@ AppRig::AppRig(RigOptions options)
     toolkit_.SetInstancePath(root);
     toolkit_.SetResourcePath(root + QStringLiteral("/res"));
 
-    auto backend = std::make_unique<emulator::InProcessMouseBackend>(options.connections);
+    auto backend = std::make_unique<emulator::InProcessMouseBackend>(
+        options.connections, emulator::defaultMouseModel(),
+        options.bluezBus.empty() ? std::string() : std::string(kRigBleAddress));
     backend_ = backend.get();
     backend_->mouse().setBattery(options.battery, options.charging);
     backend_->mouse().setLink(options.linkUpAtStart);
@@ -72,7 +75,11 @@ AppRig::AppRig(RigOptions options)
     env.programFile = dir_.path() / "bin" / "glide";
     env.autostartFolder = dir_.path() / "autostart";
     env.pacer = std::make_unique<device::VirtualPacer>();
-    env.ble = emulator::makeBleComponent("inprocess", *backend);
+    if (options.bluezBus.empty()) {
+        env.ble = emulator::makeBleComponent("inprocess", *backend);
+    } else {
+        env.ble = std::make_unique<platform::BluezBleComponent>(*backend, options.bluezBus);
+    }
     env.backend = std::move(backend);
     env.startProgram = [this](const util::ProgramCall& call) {
         started_.push_back(call);

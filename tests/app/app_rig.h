@@ -20,6 +20,9 @@
 
 namespace glide::app::testing {
 
+// The Bluetooth address of the rig's mouse.
+inline constexpr const char* kRigBleAddress = "C0:FF:EE:00:00:24";
+
 // Copies the staged shipped data (res/, res_black/) into `to`.
 void copyShippedData(const std::filesystem::path& to);
 
@@ -33,6 +36,9 @@ struct RigOptions {
     bool bluetoothOffAtStart = false;
     int battery = 85;
     bool charging = false;
+    // When set, Bluetooth goes through the BlueZ component on the D-Bus at this address, and
+    // the mouse shows its Bluetooth node under kRigBleAddress.
+    std::string bluezBus;
 
     RigOptions& on(emulator::Connections c) {
         connections = c;
@@ -56,6 +62,11 @@ struct RigOptions {
     }
     RigOptions& linkDown() {
         linkUpAtStart = false;
+        return *this;
+    }
+    RigOptions& onBluez(std::string busAddress) {
+        connections = emulator::Connections::Ble;
+        bluezBus = std::move(busAddress);
         return *this;
     }
     RigOptions& batteryAt(int level, bool isCharging = false) {
@@ -92,6 +103,8 @@ public:
     [[nodiscard]] Application& app() { return *app_; }
     [[nodiscard]] CZPHMainWnd& window() { return *app_->mainWindow(); }
     [[nodiscard]] emulator::VirtualMouse& mouse() { return backend_->mouse(); }
+    // The mouse's Bluetooth node (RigOptions::onBluez), else null.
+    [[nodiscard]] emulator::VirtualBleNode* bleNode() { return backend_->bleNode(); }
     [[nodiscard]] toolkit::Toolkit& toolkit() { return toolkit_; }
     [[nodiscard]] toolkit::VirtualTimerService& timers() { return *timers_; }
     [[nodiscard]] const std::filesystem::path& folder() const { return dir_.path(); }
