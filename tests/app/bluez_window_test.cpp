@@ -47,7 +47,9 @@ bool bleShown(AppRig& rig) {
 
 TEST(BluezWindow, TheMouseThroughTheBluetoothDaemonIsShownAndFollowed) {
     Daemon daemon(64);
-    AppRig rig(RigOptions().onBluez(daemon.mock.busAddress()).set("Set", "DpiPopEn", "1"));
+    // The mouse answers a state query with the level the daemon reports.
+    AppRig rig(
+        RigOptions().onBluez(daemon.mock.busAddress()).batteryAt(64).set("Set", "DpiPopEn", "1"));
     ASSERT_TRUE(rig.bleNode()->connect()); // the mouse is in range
     rig.start();
     ASSERT_TRUE(rig.pumpUntil([&] { return bleShown(rig); }));
@@ -56,7 +58,7 @@ TEST(BluezWindow, TheMouseThroughTheBluetoothDaemonIsShownAndFollowed) {
     EXPECT_EQ(rig.find("connect_state")->GetBkImage(), "./res/Home/bluetooth.png");
     EXPECT_EQ(daemon.mock.calls("Connect"), 1);
 
-    // The daemon's battery level, as it changes.
+    // The daemon's battery level as it changes (the mouse itself still says 64).
     daemon.mock.setBattery(daemon.device, 19);
     ASSERT_TRUE(rig.pumpUntil([&] { return rig.find("battery_Text")->GetText() == "19"; }));
 
@@ -95,7 +97,7 @@ TEST(BluezWindow, ScreenshotsInBothSkins) {
     for (const char* skin : {"res", "res_black"}) {
         SCOPED_TRACE(skin);
         Daemon daemon(64);
-        AppRig rig(RigOptions().onBluez(daemon.mock.busAddress()));
+        AppRig rig(RigOptions().onBluez(daemon.mock.busAddress()).batteryAt(64));
         settings::iniWriteString(rig.folder() / "res/MouseDock/MouseA/Config/DeviceFeature.ini",
                                  "Config", "ResPath", skin);
         rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / skin).string()));
