@@ -40,6 +40,12 @@ struct Daemon {
     std::string device;
 };
 
+// The mouse's DPI level, counted from 1.
+int mouseDpiLevel(AppRig& rig) {
+    const auto state = nlohmann::json::parse(rig.mouse().stateJson());
+    return state["profiles"][state["currentProfile"].get<int>()]["dpiTable"][1];
+}
+
 bool bleShown(AppRig& rig) {
     return rig.app().link().bleActive() && rig.window().connection().presentCount == 1 &&
            rig.window().messageBox() == nullptr;
@@ -62,15 +68,22 @@ TEST(BluezWindow, TheMouseThroughTheBluetoothDaemonIsShownAndFollowed) {
     daemon.mock.setBattery(daemon.device, 19);
     ASSERT_TRUE(rig.pumpUntil([&] { return rig.find("battery_Text")->GetText() == "19"; }));
 
-    // The mouse's DPI button: its state report moves the page and shows the popup.
+    // The mouse's DPI button: its state report moves the page and shows the popup. The press
+    // goes the way that changes the level the window shows (the window may not have written
+    // its own level to the mouse yet).
+    ASSERT_TRUE(rig.pumpUntil(
+        [&] { return rig.find("lab_MouseAdv_DpiSliderValue")->GetText() != "Null"; }));
+    rig.settle();
     const ui::CPopPush* popup = rig.window().dpiPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->IsShown());
-    rig.mouse().press(Button::DpiUp);
+    const int shown = rig.app().shown().currentDpiLevel() + 1;
+    rig.mouse().press(mouseDpiLevel(rig) + 1 == shown ? Button::DpiDown : Button::DpiUp);
     ASSERT_TRUE(rig.pumpUntil([&] { return popup->IsShown(); }));
-    const auto state = nlohmann::json::parse(rig.mouse().stateJson());
-    const int level = state["profiles"][state["currentProfile"].get<int>()]["dpiTable"][1];
-    EXPECT_EQ(popup->GetPaintManager().FindControl("dpilevel")->GetText(), QString::number(level));
+    EXPECT_EQ(popup->GetPaintManager().FindControl("dpilevel")->GetText(),
+              QString::number(mouseDpiLevel(rig)));
+    EXPECT_TRUE(rig.pumpUntil(
+        [&] { return rig.app().shown().currentDpiLevel() + 1 == mouseDpiLevel(rig); }));
 
     // The link drops: nothing is reachable.
     daemon.mock.setDevice(daemon.device, "Connected", false);
