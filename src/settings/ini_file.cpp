@@ -340,7 +340,17 @@ std::vector<std::pair<std::string, std::string>> iniReadSection(const std::files
 
 bool iniModify(const std::filesystem::path& path, const std::function<bool(IniDocument&)>& change) {
     std::lock_guard lock(writeMutex());
-    IniDocument doc = loadIni(path);
+    // A file that is there but cannot be read is never replaced by the few lines written now.
+    std::error_code ec;
+    std::string readError;
+    const auto bytes = util::readWholeFile(path, &readError);
+    if (!bytes && std::filesystem::symlink_status(path, ec).type() !=
+                      std::filesystem::file_type::not_found) {
+        util::debugLog("ini: %s: not replaced\n",
+                       readError.empty() ? path.string().c_str() : readError.c_str());
+        return false;
+    }
+    IniDocument doc = bytes ? IniDocument::parse(*bytes) : IniDocument{};
     if (!change(doc)) {
         return true; // nothing to change: the file stays as it is
     }

@@ -106,7 +106,8 @@ bool iniDeleteKey(const std::filesystem::path& path, std::string_view section,
 bool iniDeleteSection(const std::filesystem::path& path, std::string_view section);
 
 // Loads the file, lets `change` edit it and saves it atomically when `change` returns true:
-// several changes land together or not at all. Returns false when the save failed.
+// several changes land together or not at all. Returns false when the save failed, and
+// without saving when the file is there but cannot be read (a folder, no permission).
 bool iniModify(const std::filesystem::path& path, const std::function<bool(IniDocument&)>& change);
 
 } // namespace glide::settings

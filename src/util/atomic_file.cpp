@@ -41,6 +41,27 @@ bool writeAll(int fd, std::string_view bytes) {
 
 namespace {
 
+// The file a save of `path` replaces: `path` itself, or the file its symbolic links lead to
+// (a link is written through, never replaced by a plain file). Nullopt with `error` set for a
+// chain of links that does not end.
+std::optional<fs::path> saveTarget(const fs::path& path, std::string* error) {
+    constexpr int kMaxLinks = 40;
+    fs::path target = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) {
+            return target;
+        }
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            break;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    fail(error, "cannot save " + path.string() + ": its symbolic links do not end in a file");
+    return std::nullopt;
+}
+
 // Writes `bytes` into a new temporary file beside `path` with the mode `path` has (or the
 // usual 0666 & ~umask), flushed to disk when `flush` is set. Returns its name.
 std::optional<std::string> writeTemporary(const fs::path& path, std::string_view bytes, bool flush,
@@ -102,13 +123,17 @@ void flushFolder(const fs::path& folder) {
 
 } // namespace
 
-bool saveFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
-    const auto temporary = writeTemporary(path, bytes, true, error);
-    if (!temporary || !renameOver(*temporary, path, error)) {
+bool saveFileAtomically(const fs::path& link, std::string_view bytes, std::string* error) {
+    const auto path = saveTarget(link, error);
+    if (!path) {
+        return false;
+    }
+    const auto temporary = writeTemporary(*path, bytes, true, error);
+    if (!temporary || !renameOver(*temporary, *path, error)) {
         return false;
     }
     // Make the rename itself durable.
-    flushFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    flushFolder(path->has_parent_path() ? path->parent_path() : fs::path("."));
     return true;
 }
 
@@ -118,12 +143,16 @@ AtomicBatch::~AtomicBatch() {
     }
 }
 
-bool AtomicBatch::add(const fs::path& path, std::string_view bytes, std::string* error) {
-    const auto temporary = writeTemporary(path, bytes, false, error);
+bool AtomicBatch::add(const fs::path& link, std::string_view bytes, std::string* error) {
+    const auto path = saveTarget(link, error);
+    if (!path) {
+        return false;
+    }
+    const auto temporary = writeTemporary(*path, bytes, false, error);
     if (!temporary) {
         return false;
     }
-    staged_.push_back({*temporary, path});
+    staged_.push_back({*temporary, *path});
     return true;
 }
 
@@ -193,6 +222,41 @@ std::optional<std::string> readWholeFile(const fs::path& path, std::string* erro
     }
     ::close(fd);
     return bytes;
+}
+
+bool isSaveTemporary(std::string_view name) {
+    // ".<target>.XXXXXX": mkstemp's six letters and digits after the target's name.
+    constexpr std::size_t kSuffix = 7; // ".XXXXXX"
+    if (name.size() < 1 + 1 + kSuffix || name.front() != '.' ||
+        name[name.size() - kSuffix] != '.') {
+        return false;
+    }
+    for (const char c : name.substr(name.size() - kSuffix + 1)) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int removeStaleTemporaries(const fs::path& folder, std::chrono::seconds olderThan) {
+    int removed = 0;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc) ||
+            !isSaveTemporary(it->path().filename().string())) {
+            continue;
+        }
+        const auto written = it->last_write_time(fileEc);
+        if (!fileEc && now - written > olderThan && fs::remove(it->path(), fileEc)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace glide::util

@@ -3,6 +3,7 @@
 // the old file or the new one, never a half-written one. Thread-safe.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,8 +12,9 @@
 
 namespace glide::util {
 
-// Replaces `path` with `bytes`, creating missing parent folders. Returns false and sets
-// `error` (when given) to a readable message on failure; the old file is then untouched.
+// Replaces `path` with `bytes`, creating missing parent folders. A symbolic link is written
+// through: the file it leads to is replaced, the link stays. Returns false and sets `error`
+// (when given) to a readable message on failure; the old file is then untouched.
 bool saveFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                         std::string* error = nullptr);
 
@@ -48,6 +50,13 @@ private:
 
 // Flushes the file system holding `path` to disk (one syncfs). False when it cannot.
 bool flushFileSystem(const std::filesystem::path& path);
+
+// Whether `name` has the form of a save's temporary file (".<name>.XXXXXX").
+bool isSaveTemporary(std::string_view name);
+// Removes the temporaries of saves (isSaveTemporary) below `folder` that were last written
+// more than `olderThan` ago: what a save cut short by a kill left behind. Returns how many.
+int removeStaleTemporaries(const std::filesystem::path& folder,
+                           std::chrono::seconds olderThan = std::chrono::seconds(60));
 
 // The whole file, or nullopt when it cannot be read (error set when given).
 std::optional<std::string> readWholeFile(const std::filesystem::path& path,

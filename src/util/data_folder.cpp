@@ -195,8 +195,13 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
         const std::uint64_t shippedHash = contentHash(*shipped);
         const auto present = readWholeFile(dest);
         bool copy = false;
-        // An empty copy of a file that is not empty is what a crash before the flush leaves.
-        if (!present || (present->empty() && !shipped->empty())) {
+        if (!present) {
+            // Only a missing file is made: one the user cannot read, a folder or a dangling
+            // link in its place is theirs and stays (only what needs that file fails).
+            std::error_code statEc;
+            copy = fs::symlink_status(dest, statEc).type() == fs::file_type::not_found;
+        } else if (present->empty() && !shipped->empty()) {
+            // An empty copy of a file that is not empty is what a crash before the flush leaves.
             copy = true;
         } else {
             const std::uint64_t presentHash = contentHash(*present);
@@ -231,6 +236,8 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
             manifest.commit(&why, now);
         }
     }
+    // What saves cut short by a kill left behind.
+    removeStaleTemporaries(target);
     return ok;
 }
 
