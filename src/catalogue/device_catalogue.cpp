@@ -6,7 +6,9 @@
 #include "util/log.h"
 #include "util/text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <minizip/unzip.h>
 #include <nlohmann/json.hpp>
 
@@ -23,8 +25,25 @@ std::string textOf(const json& e, const char* key) {
     return e.contains(key) ? e.at(key).get<std::string>() : std::string();
 }
 
+// A JSON number as an int; a number outside the int range is refused like a text would be.
+int checkedInt(const json& v, const char* what) {
+    const bool inRange =
+        v.is_number_float()
+            ? v.get<double>() >= std::numeric_limits<int>::min() &&
+                  v.get<double>() <= std::numeric_limits<int>::max()
+        : v.is_number_unsigned()
+            ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+        : v.is_number_integer() ? v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                      v.get<std::int64_t>() <= std::numeric_limits<int>::max()
+                                : true; // not a number: get<int> says so
+    if (!inRange) {
+        throw std::out_of_range(std::string("\"") + what + "\" is out of range");
+    }
+    return v.get<int>();
+}
+
 int intOf(const json& e, const char* key) {
-    return e.contains(key) ? e.at(key).get<int>() : 0;
+    return e.contains(key) ? checkedInt(e.at(key), key) : 0;
 }
 
 struct ZipFile {
@@ -163,13 +182,20 @@ DeviceCatalogue DeviceCatalogue::parse(std::string_view text) {
             entry.hotImage = textOf(e, "HotImage");
             entry.pushedImage = textOf(e, "PushedImage");
             entry.devFolder = textOf(e, "DevFolder");
+            // The folder name comes from the archive: an entry whose folder would lie outside
+            // the device folders (absolute, or climbing out) is left out as a whole.
+            if (!entry.devFolder.empty() && !isSafeEntryName(entry.devFolder)) {
+                util::debugLog("catalogue entry with DevFolder \"%s\" left out\n",
+                               entry.devFolder.c_str());
+                continue;
+            }
             entry.devTypeString = textOf(e, "DevTypeString");
             entry.width = intOf(e, "Width");
             entry.height = intOf(e, "Height");
             if (e.contains("Padding")) {
                 const json& pad = e.at("Padding");
                 for (std::size_t i = 0; i < 4 && i < pad.size(); ++i) {
-                    entry.padding[i] = pad.at(i).get<int>();
+                    entry.padding[i] = checkedInt(pad.at(i), "Padding");
                 }
             }
             entry.devCmpStr = intOf(e, "DevCmpStr");
@@ -206,8 +232,7 @@ DeviceCatalogue DeviceCatalogue::load(const std::filesystem::path& resRoot) {
         return cat;
     }
     for (CatalogueEntry& entry : cat.entries) {
-        // The folder name comes from the archive: only a plain name may reach the file system.
-        if (!entry.devFolder.empty() && isSafeEntryName(entry.devFolder)) {
+        if (!entry.devFolder.empty()) {
             entry.productName = settings::iniReadString(resRoot / "MouseDock" / entry.devFolder /
                                                             "Config" / "DeviceFeature.ini",
                                                         "Init", "PRODUCTNAME");

@@ -35,7 +35,8 @@ constexpr const char* kTwoEntries = R"({"NDevice": [
   {"DevType": 1, "Pid": "5A10", "Vid": "1209", "Ser": "GM-1", "isUSB": 1, "DevName": "GM-1",
    "DevFolder": "MouseA", "DevCmpStr": 1, "DevNO": 0, "Padding": [1, 2, 3, 4], "Width": 9},
   {"DevType": 1, "Pid": "5A11, 0x5a12", "Vid": "1209,1209", "Ser": "A Receiver,B Receiver",
-   "isUSB": 0, "DevName": "Wireless A,Wireless B", "DevFolder": "../escape"}
+   "isUSB": 0, "DevName": "Wireless A,Wireless B", "DevFolder": "MouseA"},
+  {"DevType": 1, "Pid": "5A13", "Vid": "1209", "DevFolder": "../escape"}
 ]})";
 
 TEST(ZipEntryName, RefusesEveryNameThatLeavesItsFolder) {
@@ -83,6 +84,28 @@ TEST(DeviceCatalogue, ParsesEntriesAndPairsIds) {
     EXPECT_EQ(dongle.productStrings[1], "B Receiver");
 }
 
+TEST(DeviceCatalogue, AFolderOutsideTheDeviceFoldersLeavesItsEntryOut) {
+    for (const char* folder : {"/etc", "../../outside", "a/../../b", "C:/x"}) {
+        const std::string text = std::string(R"({"NDevice":[{"DevType":1,"DevFolder":")") +
+                                 folder + R"("},{"DevType":1,"DevFolder":"MouseA"}]})";
+        const DeviceCatalogue cat = DeviceCatalogue::parse(text);
+        ASSERT_EQ(cat.entries.size(), 1u) << folder;
+        EXPECT_EQ(cat.entries[0].devFolder, "MouseA");
+    }
+}
+
+TEST(DeviceCatalogue, NumbersOutsideTheIntRangeAreAnError) {
+    for (const char* value : {"1e300", "-1e300", "3000000000", "-3000000000", "2147483648"}) {
+        const DeviceCatalogue cat = DeviceCatalogue::parse(
+            std::string(R"({"NDevice":[{"DevType":)") + value + R"(,"DevFolder":"MouseA"}]})");
+        EXPECT_TRUE(cat.entries.empty()) << value;
+        EXPECT_NE(cat.error.find("DevType"), std::string::npos) << value << ": " << cat.error;
+    }
+    const DeviceCatalogue pad = DeviceCatalogue::parse(
+        R"({"NDevice":[{"DevType":1,"Padding":[1,2,1e40,4]}]})");
+    EXPECT_NE(pad.error.find("Padding"), std::string::npos) << pad.error;
+}
+
 TEST(DeviceCatalogue, HexIdListsKeepTheirPositions) {
     EXPECT_EQ(parseHexIdList(" 5a10 ,0X5A11,zz,,12345,1"),
               (std::vector<std::uint16_t>{0x5A10, 0x5A11, 0, 0, 0, 1}));
@@ -114,9 +137,9 @@ TEST(DeviceCatalogue, LoadsTheArchiveAndReadsProductNames) {
     dir.write("escape/Config/DeviceFeature.ini", "[Init]\nPRODUCTNAME=outside\n");
 
     const DeviceCatalogue cat = DeviceCatalogue::load(res);
-    ASSERT_EQ(cat.entries.size(), 2u) << cat.error;
+    ASSERT_EQ(cat.entries.size(), 2u) << cat.error; // "../escape" is left out, never followed
     EXPECT_EQ(cat.entries[0].productName, "GM-1");
-    EXPECT_EQ(cat.entries[1].productName, ""); // "../escape" is never followed
+    EXPECT_EQ(cat.entries[1].productName, "GM-1");
     EXPECT_EQ(readFile(res / "Home/Icons/Ndevice.json"), kTwoEntries);
     EXPECT_FALSE(fs::exists(res / "file_error.txt"));
 }
