@@ -6,6 +6,7 @@
 #include "util/utf16.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string_view>
 
@@ -39,6 +40,30 @@ DpiGear parseGear(std::string_view entry) {
         gear.deviceCode = settings::profileAtoi(util::trimBlanks(rest.substr(0, rest.find(','))));
     }
     return gear;
+}
+
+// The protocol's limits on the counts and indices of the file.
+constexpr int kMaxKeys = 20;        // buttons of a profile
+constexpr int kMaxKeyTable = 16;    // entries of the mouse's key table
+constexpr int kMaxWriteTimes = 10;  // repeats of one group over the dongle
+constexpr int kMaxDpiLevels = 8;    // DPI levels of a profile
+constexpr int kMaxListedGears = 1000;
+
+// Reads an integer that must lie in low..high. A value outside is refused: the first one is
+// named in `error` with file and key, and `fallback` is used.
+int bounded(const IniDocument& ini, const std::filesystem::path& file, std::string_view section,
+            std::string_view key, int low, int high, int fallback, std::string& error) {
+    const int v = ini.readInt(section, key, fallback);
+    if (v >= low && v <= high) {
+        return v;
+    }
+    if (error.empty()) {
+        error = file.string() + ": [" + std::string(section) + "] " + std::string(key) + "=" +
+                std::to_string(v) + " is outside " + std::to_string(low) + ".." +
+                std::to_string(high);
+        util::debugLog("%s\n", error.c_str());
+    }
+    return fallback;
 }
 
 } // namespace
@@ -76,10 +101,12 @@ FeatureProfile FeatureProfile::load(const std::filesystem::path& deviceFolder, i
     FeatureProfile p;
     p.sensorCode = sensorCode;
 
-    p.keyCount = std::max(0, ini.readInt("KEYMAP", "KeyNum"));
-    p.maxKeyCount = ini.readInt("KEYMAP", "MaxKeyNum");
+    const std::filesystem::path file = featureFile(deviceFolder);
+    p.keyCount = bounded(ini, file, "KEYMAP", "KeyNum", 0, kMaxKeys, 0, p.error);
+    p.maxKeyCount = bounded(ini, file, "KEYMAP", "MaxKeyNum", 0, kMaxKeyTable, 0, p.error);
     for (int n = 1; n <= p.keyCount; ++n) {
-        p.keyMap.push_back(ini.readInt("KEYMAP", numbered("K%d_MAP", n)));
+        p.keyMap.push_back(
+            bounded(ini, file, "KEYMAP", numbered("K%d_MAP", n), 0, kMaxKeyTable, 0, p.error));
         p.keyDefaults.push_back(ini.readInt("KEYMAP", numbered("K%d_DEF", n)));
     }
     for (int n = 16; n < 16 + kFixedExtraButtons; ++n) {
@@ -103,17 +130,17 @@ FeatureProfile FeatureProfile::load(const std::filesystem::path& deviceFolder, i
 
     p.ledModeSwitch = ini.readInt("Config", "LED_MODE_SW_EN");
     p.keySelLedVisible = ini.readInt("Config", "KeySelLedVis", 1) != 0;
-    p.writeTimes = ini.readInt("Config", "WriteTimes");
+    p.writeTimes = bounded(ini, file, "Config", "WriteTimes", INT_MIN, kMaxWriteTimes, 4, p.error);
     if (p.writeTimes < 1) {
         p.writeTimes = 4;
     }
-    p.uiDpiLevels = ini.readInt("Config", "UI_DPI_GEAR_NUM");
+    p.uiDpiLevels = bounded(ini, file, "Config", "UI_DPI_GEAR_NUM", 0, kMaxDpiLevels, 0, p.error);
     p.versions = {util::truncateUtf16(ini.readString("Config", "RemoteFirmWareVersion"), 8),
                   util::truncateUtf16(ini.readString("Config", "RemoteCustomVersion"), 8),
                   util::truncateUtf16(ini.readString("Config", "DongleFirmWareVersion"), 8)};
 
     const std::string chip = numbered("Chip%d", sensorCode);
-    const int listed = ini.readInt(chip, "DPI_GEAR_NUM");
+    const int listed = bounded(ini, file, chip, "DPI_GEAR_NUM", 0, kMaxListedGears, 0, p.error);
     p.dpiMax = ini.readInt(chip, "GEAR_MAX_VALUE");
     p.dpiStep = ini.readInt(chip, "GEAR_STEP");
     for (int n = 1; n <= listed; ++n) {

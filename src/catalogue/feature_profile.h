@@ -53,6 +53,9 @@ struct FeatureProfile {
     // RANDOM/Pending%d: the mouse may hold less of profile %d than its documents say (a write
     // was cut short, failed or never reached it). Only a complete full write clears it.
     std::array<bool, kProfileSignatures> pending{};
+    // The first value outside what the protocol carries ("<file>: [SECTION] KEY=value is
+    // outside LOW..HIGH"), refused and read as its default; empty when every value fits.
+    std::string error;
 
     // Reads `deviceFolder`/Config/DeviceFeature.ini for the sensor `sensorCode`. A missing file
     // or key reads as 0 (texts empty): no buttons, no modes, WriteTimes 4, no DPI gears.

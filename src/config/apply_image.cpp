@@ -76,9 +76,11 @@ constexpr std::uint8_t byteOf(int v) {
 constexpr std::uint8_t bit(int v) {
     return v != 0 ? 1 : 0;
 }
+// Minutes as the 16-bit seconds of the sleep timers; clamped before the multiply, so that a
+// value near INT_MAX from Set.ini cannot overflow.
 constexpr std::uint16_t secondsOf(int minutes) {
-    return static_cast<std::uint16_t>(
-        std::clamp(minutes * 60, 0, static_cast<int>(std::numeric_limits<std::uint16_t>::max())));
+    constexpr int kMaxSeconds = std::numeric_limits<std::uint16_t>::max();
+    return static_cast<std::uint16_t>(std::clamp(minutes, 0, kMaxSeconds / 60) * 60);
 }
 
 ImageButton imageButton(const ButtonAssignment& a, int button, bool bleAltCodes) {

@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace glide::catalogue {
@@ -25,6 +26,35 @@ TEST(FeatureProfile, WriteTimesBelowOneCountsAsFour) {
     for (const auto& [ini, expect] : cases) {
         EXPECT_EQ(loadFrom(dir, ini).writeTimes, expect) << ini;
     }
+}
+
+TEST(FeatureProfile, CountsBeyondWhatTheProtocolCarriesAreRefusedByName) {
+    TempDir dir;
+    const struct {
+        const char* ini;
+        const char* named;
+    } cases[] = {
+        {"[KEYMAP]\nKeyNum=2147483647\n", "[KEYMAP] KeyNum=2147483647 is outside 0..20"},
+        {"[KEYMAP]\nKeyNum=-3\n", "[KEYMAP] KeyNum=-3 is outside 0..20"},
+        {"[KEYMAP]\nMaxKeyNum=17\n", "[KEYMAP] MaxKeyNum=17 is outside 0..16"},
+        {"[KEYMAP]\nKeyNum=2\nK1_MAP=1\nK2_MAP=99\n", "[KEYMAP] K2_MAP=99 is outside 0..16"},
+        {"[Config]\nWriteTimes=100000\n", "[Config] WriteTimes=100000 is outside"},
+        {"[Config]\nUI_DPI_GEAR_NUM=9\n", "[Config] UI_DPI_GEAR_NUM=9 is outside 0..8"},
+        {"[Chip3]\nDPI_GEAR_NUM=2000000000\n", "[Chip3] DPI_GEAR_NUM=2000000000 is outside"},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const FeatureProfile p = loadFrom(dir, c.ini, 3);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.ini;
+        EXPECT_NE(p.error.find("DeviceFeature.ini: " + std::string(c.named)), std::string::npos)
+            << c.ini << " -> " << p.error;
+        EXPECT_LE(p.keyCount, 20);
+        EXPECT_LE(p.writeTimes, 10);
+        EXPECT_LE(p.gearCount(), 4000);
+    }
+    // Values within the limits say nothing.
+    EXPECT_EQ(loadFrom(dir, "[KEYMAP]\nKeyNum=20\nMaxKeyNum=16\n[Config]\nWriteTimes=0\n").error,
+              "");
 }
 
 TEST(FeatureProfile, MissingFileReadsAsNothing) {

@@ -233,6 +233,22 @@ TEST(ApplyImage, RequestBlocksOfTheWriteGroups) {
     }
 }
 
+TEST(ApplyImage, SleepTimesFromTheFileAreClampedBeforeTheyAreEncoded) {
+    ImageFixture f;
+    const struct {
+        int minutes;
+        std::uint16_t seconds;
+    } cases[] = {{10, 600}, {0, 0}, {-5, 0}, {1092, 65520}, {1093, 65520},
+                 {2147483647, 65520}, {-2147483647 - 1, 0}};
+    for (const auto& c : cases) {
+        f.advanced.sleepTime = c.minutes;
+        f.advanced.pdTime = c.minutes;
+        const ApplyImage im = f.build(Connection::Cable);
+        EXPECT_EQ(im.sleepSeconds, c.seconds) << c.minutes;
+        EXPECT_EQ(im.pdSeconds, c.seconds) << c.minutes;
+    }
+}
+
 TEST(ApplyImage, AdvancedValuesComeFromSectionSet) {
     TempDir dir;
     dir.write("res/Set.ini", "[Set]\nSleepTime=7\nLODHeight=1\nFastWheelCount=12\n"
