@@ -41,6 +41,9 @@ int report(const macros::FileResult& r, const std::string& done) {
     if (!r.keptAside.empty()) {
         std::printf("the unreadable file was kept as %s\n", r.keptAside.c_str());
     }
+    if (!r.backup.empty()) {
+        std::printf("the previous one is kept as %s\n", r.backup.c_str());
+    }
     return kExitOk;
 }
 
@@ -267,7 +270,9 @@ int runMacros(CliContext& c, CommandArgs args) {
     }
     const auto files = macros::macroLibraryFiles(*root);
     macros::MacroLibrary library(files.library);
-    if (!loadLibrary(c, library)) {
+    // A library that does not load blocks every macro operation but the reset, which keeps
+    // it as the backup.
+    if (!loadLibrary(c, library) && verb != "reset") {
         return kExitFailure;
     }
     if (verb == "list") {
@@ -324,7 +329,7 @@ int runMacros(CliContext& c, CommandArgs args) {
                       "imported " + args[1] + " as a new group");
     }
     return report(macros::ResetLibrary(library, files.factory, files.backup),
-                  "reset the macro library; the previous one is kept as " + files.backup.string());
+                  "reset the macro library");
 }
 
 } // namespace glide::cli

@@ -54,6 +54,7 @@ struct FileResult {
     FileStatus status = FileStatus::Done;
     std::string message;             // one line for the log or the command line; "" when Done
     std::filesystem::path keptAside; // as in SaveOutcome
+    std::filesystem::path backup;    // a reset: where the user's file was kept
 
     [[nodiscard]] bool ok() const { return status == FileStatus::Done; }
 };

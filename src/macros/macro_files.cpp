@@ -2,6 +2,7 @@
 
 #include "util/atomic_file.h"
 
+#include <ctime>
 #include <system_error>
 
 namespace glide::macros {
@@ -23,6 +24,39 @@ FileResult write(const fs::path& path, std::string_view bytes) {
         return failure(FileStatus::WriteFailed, error);
     }
     return {};
+}
+
+// Keeps `bytes` (the user's library) as a backup: at `backup`, unless that holds another
+// library already, which is never overwritten; then beside it, dated
+// ("<backup>.YYYYMMDD-HHMMSS", "-2", "-3", ... when taken). The result's backup names it.
+FileResult writeBackup(const fs::path& backup, std::string_view bytes) {
+    fs::path target = backup;
+    std::error_code ec;
+    if (fs::symlink_status(backup, ec).type() != fs::file_type::not_found) {
+        const auto present = util::readWholeFile(backup);
+        if (!present || *present != bytes) {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, ".%Y%m%d-%H%M%S", &local);
+            for (int n = 1;; ++n) {
+                target = backup;
+                target += stamp;
+                if (n > 1) {
+                    target += "-" + std::to_string(n);
+                }
+                if (fs::symlink_status(target, ec).type() == fs::file_type::not_found) {
+                    break;
+                }
+            }
+        }
+    }
+    FileResult result = write(target, bytes);
+    if (result.ok()) {
+        result.backup = target;
+    }
+    return result;
 }
 
 FileResult reload(MacroLibrary& library) {
@@ -76,8 +110,9 @@ FileResult ResetLibrary(MacroLibrary& library, const fs::path& factory, const fs
     }
     if (set.status == LoadStatus::Missing) {
         // No factory set: keep the library in the backup and empty it.
-        if (FileResult saved = write(backup, dumpJson(library.document())); !saved.ok()) {
-            return saved;
+        const FileResult kept = writeBackup(backup, dumpJson(library.document()));
+        if (!kept.ok()) {
+            return kept;
         }
         const EditResult emptied = library.removeAllGroups();
         if (!emptied.save.saved) {
@@ -87,6 +122,7 @@ FileResult ResetLibrary(MacroLibrary& library, const fs::path& factory, const fs
         }
         FileResult result = reload(library);
         result.keptAside = emptied.save.keptAside;
+        result.backup = kept.backup;
         return result;
     }
     try {
@@ -94,22 +130,30 @@ FileResult ResetLibrary(MacroLibrary& library, const fs::path& factory, const fs
     } catch (const std::exception& e) {
         return failure(FileStatus::Invalid, reportFileError(factory, e.what()));
     }
-    // The user's library goes to the backup first; without a backup nothing is replaced.
+    // The user's library goes to a backup first (none is needed for the factory set itself);
+    // without a backup nothing is replaced.
     std::error_code ec;
+    fs::path kept;
     if (fs::symlink_status(library.file(), ec).type() != fs::file_type::not_found) {
         std::string error;
         const auto bytes = util::readWholeFile(library.file(), &error);
         if (!bytes) {
             return failure(FileStatus::WriteFailed, "no backup made: " + error);
         }
-        if (FileResult saved = write(backup, *bytes); !saved.ok()) {
-            return saved;
+        if (*bytes != set.bytes) {
+            const FileResult saved = writeBackup(backup, *bytes);
+            if (!saved.ok()) {
+                return saved;
+            }
+            kept = saved.backup;
         }
     }
     if (FileResult saved = write(library.file(), set.bytes); !saved.ok()) {
         return saved;
     }
-    return reload(library);
+    FileResult result = reload(library);
+    result.backup = kept;
+    return result;
 }
 
 } // namespace glide::macros

@@ -31,7 +31,9 @@ FileResult ExportGroup(const MacroLibrary& library, std::size_t group,
 FileResult ImportGroup(MacroLibrary& library, std::size_t position,
                        const std::filesystem::path& source);
 
-// With a factory set: copies the library file to `backup` (replacing it), copies the factory
+// With a factory set: keeps the library file as a backup (at `backup`, or beside it dated
+// when `backup` holds another library: no backup is ever overwritten by a different one; the
+// result's backup names it; none when the library is the factory set), copies the factory
 // set over the library file and reloads. Without one (no such file): writes the current
 // library to `backup` and empties the library. A factory set that cannot be read or is not a
 // library (Invalid), or a backup that cannot be written (WriteFailed), changes nothing.

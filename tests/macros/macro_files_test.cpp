@@ -1,5 +1,6 @@
 #include "macros/macro_files.h"
 #include "support/temp_dir.h"
+#include "util/atomic_file.h"
 
 #include <gtest/gtest.h>
 
@@ -107,22 +108,49 @@ TEST(MacroFiles, ResetWithoutFactorySetEmptiesAndKeepsTheBackup) {
     EXPECT_TRUE(onDisk.groups().empty());
 }
 
-TEST(MacroFiles, ResetCopiesTheFactorySetAndTheBackupHoldsTheLastLibrary) {
+TEST(MacroFiles, EveryResetKeepsTheUsersLibraryAndNoBackupIsOverwritten) {
     Fixture f;
     MacroLibrary factory(f.files.factory);
     factory.AddGroup("Factory");
     const std::string first = readFile(f.files.library);
 
-    ASSERT_TRUE(ResetLibrary(f.library, f.files.factory, f.files.backup).ok());
+    const FileResult one = ResetLibrary(f.library, f.files.factory, f.files.backup);
+    ASSERT_TRUE(one.ok());
     ASSERT_EQ(f.library.groups().size(), 1u);
     EXPECT_EQ(f.library.groups()[0].name, "Factory");
+    EXPECT_EQ(one.backup, f.files.backup);
     EXPECT_EQ(readFile(f.files.backup), first);
 
+    // Reset again straight away: the library is the factory set, there is nothing to keep, and
+    // the backup of the user's library stays.
+    const FileResult two = ResetLibrary(f.library, f.files.factory, f.files.backup);
+    ASSERT_TRUE(two.ok());
+    EXPECT_TRUE(two.backup.empty());
+    EXPECT_EQ(readFile(f.files.backup), first);
+
+    // A new library of the user's, reset once more: kept beside the first backup, dated.
     f.library.AddGroup("Mine");
-    const std::string second = readFile(f.files.library);
-    ASSERT_TRUE(ResetLibrary(f.library, f.files.factory, f.files.backup).ok());
-    EXPECT_EQ(readFile(f.files.backup), second);
+    const std::string third = readFile(f.files.library);
+    const FileResult three = ResetLibrary(f.library, f.files.factory, f.files.backup);
+    ASSERT_TRUE(three.ok());
+    EXPECT_NE(three.backup, f.files.backup);
+    EXPECT_EQ(three.backup.parent_path(), f.files.backup.parent_path());
+    EXPECT_EQ(readFile(three.backup), third);
+    EXPECT_EQ(readFile(f.files.backup), first);
     EXPECT_EQ(f.library.groups().size(), 1u);
+}
+
+TEST(MacroFiles, AResetReplacesALibraryThatDoesNotLoadAndKeepsIt) {
+    Fixture f;
+    MacroLibrary factory(f.files.factory);
+    factory.AddGroup("Factory");
+    ASSERT_TRUE(util::saveFileAtomically(f.files.library, "{ not json"));
+    MacroLibrary library(f.files.library);
+    EXPECT_FALSE(library.Load().loaded());
+    const FileResult r = ResetLibrary(library, f.files.factory, f.files.backup);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(readFile(r.backup), "{ not json");
+    ASSERT_EQ(library.groups().size(), 1u);
 }
 
 TEST(MacroFiles, ABrokenFactorySetChangesNothing) {
