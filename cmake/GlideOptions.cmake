@@ -14,7 +14,9 @@ endif()
 
 if(GLIDE_BUILD_FUZZ)
   # Everything a fuzzer links is instrumented for coverage, addresses and undefined behaviour.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # A report of either sanitizer stops the run: the fuzzer counts it as a crash.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
