@@ -9,7 +9,7 @@ namespace glide::cli {
 int openSession(CliContext& c, Session& s) {
     s.record = c.selectDevice();
     if (s.record == nullptr) {
-        return kExitNoDevice;
+        return c.noDeviceCode();
     }
     const auto root = c.dataRoot();
     if (!root) {

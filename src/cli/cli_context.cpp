@@ -47,11 +47,13 @@ bool CliContext::openDevices() {
     link_ = std::make_unique<device::DeviceLink>(*pacer_, nullptr);
     const auto root = dataRoot();
     if (!root) {
+        dataFailed_ = true;
         return false;
     }
     catalogue_ = catalogue::DeviceCatalogue::load(*root / "res");
     if (catalogue_.entries.empty()) {
         printError("the device catalogue cannot be read: " + catalogue_.error);
+        dataFailed_ = true;
         return false;
     }
     devices_ = std::make_unique<catalogue::FindDev>(*backend_, catalogue_,

@@ -47,6 +47,9 @@ public:
     // Opens the backend and scans the catalogue's devices. Returns false (message printed)
     // when the backend or the catalogue cannot be opened.
     bool openDevices();
+    // The exit code when openDevices or selectDevice failed: kExitFailure when a file (the
+    // data folder, the catalogue) was at fault, else kExitNoDevice.
+    [[nodiscard]] int noDeviceCode() const { return dataFailed_ ? kExitFailure : kExitNoDevice; }
     // The device to talk to: the wired record when present, else the dongle, else the first
     // present record. Sets it as the link's write handle. Null (message printed) when none.
     catalogue::DeviceRecord* selectDevice();
@@ -68,6 +71,7 @@ private:
     catalogue::DeviceCatalogue catalogue_;
     std::unique_ptr<catalogue::FindDev> devices_;
     std::size_t selected_ = 0;
+    bool dataFailed_ = false;
 };
 
 // One line on stderr: "glidectl: <message>".

@@ -59,7 +59,7 @@ std::optional<int> openForQueries(CliContext& c, CommandArgs args,
     }
     record = c.selectDevice();
     if (record == nullptr) {
-        return kExitNoDevice;
+        return c.noDeviceCode();
     }
     return std::nullopt;
 }
@@ -86,7 +86,7 @@ int runList(CliContext& c, CommandArgs args) {
         return kExitUsage;
     }
     if (!c.openDevices()) {
-        return kExitDeviceError;
+        return c.noDeviceCode();
     }
     json out = json::array();
     for (std::size_t i = 0; i < c.devices().size(); ++i) {
@@ -248,7 +248,7 @@ int printModeTable(CliContext& c, CommandArgs args) {
     } else {
         catalogue::DeviceRecord* record = c.selectDevice();
         if (record == nullptr) {
-            return kExitNoDevice;
+            return c.noDeviceCode();
         }
         folder = c.resRoot() / "MouseDock" / record->entry.devFolder;
     }

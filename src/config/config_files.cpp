@@ -127,6 +127,17 @@ FileResult resetMouseConfig(const fs::path& deviceFolder, settings::AppSettings&
     if (factory.status != LoadStatus::Loaded) {
         return result;
     }
+    // The factory advanced values must be there before anything is replaced: a reset is done
+    // whole or not at all.
+    std::string readError;
+    const auto set = util::readWholeFile(settings.file(), &readError);
+    if (!set || !settings::IniDocument::parse(*set).hasSection("Reset")) {
+        result.status = FileStatus::Invalid;
+        result.message = !set ? readError
+                              : settings.file().string() +
+                                    ": has no [Reset] section: nothing was reset";
+        return result;
+    }
     result = replaceWorkingFile(deviceFolder, factory.bytes);
     if (!result.ok()) {
         return result;

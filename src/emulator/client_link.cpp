@@ -118,6 +118,11 @@ void ClientLink::dispatch(const std::string& packet) {
         hotplugEvent(words);
     } else if (words[0] == "ble") {
         bleNotice(words);
+    } else if (words[0] == "0" && words.size() > 1 && words[1] == "error") {
+        // The daemon refused the connection (or a request it could not read): why.
+        std::lock_guard lock(mutex_);
+        refusal_ = packet.size() > 8 ? packet.substr(8) : std::string("refused");
+        answered_.notify_all();
     } else if (const auto id = protocol::parseNumber(words[0], 0xFFFFFFFF)) {
         std::lock_guard lock(mutex_);
         const auto it = pending_.find(static_cast<std::uint32_t>(*id));
@@ -126,6 +131,11 @@ void ClientLink::dispatch(const std::string& packet) {
             answered_.notify_all();
         }
     }
+}
+
+std::string ClientLink::refusal() {
+    std::lock_guard lock(mutex_);
+    return refusal_;
 }
 
 void ClientLink::hotplugEvent(std::span<const std::string_view> words) {

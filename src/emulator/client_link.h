@@ -36,6 +36,9 @@ public:
     // Sends "<id> <body>" and returns what follows "<id> " in the answer, or nullopt when
     // the daemon is gone or silent (5 s). Any thread.
     std::optional<std::string> request(std::string_view body);
+    // What the daemon said when it refused this client or a request ("0 error TEXT"), or ""
+    // when it has not. Any thread.
+    std::string refusal();
 
     // The queue of input reports of daemon handle `handle` (made on first use; closed when
     // the daemon is gone).
@@ -63,6 +66,7 @@ private:
     std::mutex mutex_;
     std::condition_variable answered_;
     bool alive_ = true;
+    std::string refusal_;
     std::map<std::uint32_t, std::optional<std::string>> pending_;
     std::map<std::uint32_t, std::shared_ptr<InputQueue>> inputs_;
     std::set<std::string> knownPaths_;

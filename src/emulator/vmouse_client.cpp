@@ -66,7 +66,9 @@ std::unique_ptr<DaemonClientBackend> DaemonClientBackend::connect(const std::str
     const auto hello = link->request("hello");
     if (!hello || *hello != "ok " + std::string(protocol::kVersion)) {
         if (error) {
-            *error = "no virtual mouse answers at " + socketPath;
+            const std::string why = link->refusal();
+            *error = why.empty() ? "no virtual mouse answers at " + socketPath
+                                 : "the virtual mouse at " + socketPath + " refused: " + why;
         }
         return nullptr;
     }

@@ -101,7 +101,7 @@ TEST_F(Glidectl, ErrorsHaveTheirExitCodesAndOneLine) {
         {{"list", "extra"}, "inprocess:both", 2},
         {{}, "inprocess:both", 2},
         {{"state"}, "hid", 3}, // no HID devices on this machine
-        {{"list"}, "nonsense:backend", 4},
+        {{"list"}, "nonsense:backend", 3},
     };
     for (const Case& c : cases) {
         const auto r = run(c.args, c.device);
@@ -194,6 +194,45 @@ TEST_F(Glidectl, MacrosSendWritesTheButtonsOnly) {
         EXPECT_GT(sent["result"], 0);
     }
     EXPECT_EQ(run({"macros", "send", "extra"}).exitCode, 2);
+}
+
+TEST_F(Glidectl, AnUnreadableCatalogueIsADataErrorForEveryCommand) {
+    ASSERT_EQ(run({"list"}).exitCode, 0); // the data folder is seeded
+    data_.write("res/Home/Icons/Ndevice.zip", "not an archive");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list"}, {"state"}, {"apply", "--full"}, {"readback"}}) {
+        const auto r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find("catalogue"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Glidectl, ACorruptMacroLibraryBlocksOnlyMacroWork) {
+    ASSERT_EQ(run({"list"}).exitCode, 0);
+    data_.write("res/MacroDock/MacroData/macroConfig.json", "{ broken");
+    const auto dpi = run({"apply", "--group", "6"});
+    EXPECT_EQ(dpi.exitCode, 0) << dpi.err;
+    const auto buttons = run({"apply", "--full"});
+    EXPECT_EQ(buttons.exitCode, 1);
+    EXPECT_NE(buttons.err.find("macroConfig.json"), std::string::npos) << buttons.err;
+    EXPECT_EQ(run({"macros", "list"}).exitCode, 1);
+    // The reset replaces it, keeping the broken file as the backup, every time.
+    for (int i = 0; i < 3; ++i) {
+        const auto reset = run({"macros", "reset"});
+        EXPECT_EQ(reset.exitCode, 0) << reset.err;
+    }
+    EXPECT_EQ(glide::testing::readFile(data_ / "res/MacroDock/MacroData/macroConfig.json.bak"),
+              "{ broken");
+    EXPECT_EQ(run({"macros", "list"}).exitCode, 0);
+}
+
+TEST_F(Glidectl, HelpListsTheExitCodes) {
+    const auto r = run({"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    for (const char* line : {"exit codes:", "  1  data error", "  2  usage error", "  3  no device",
+                             "  4  the device did not take it", "  5  busy"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
 }
 
 } // namespace
