@@ -14,6 +14,75 @@ constexpr std::uint8_t kPowerSavingBit = 0x40;
 
 } // namespace
 
+namespace {
+
+struct GroupName {
+    std::uint8_t group;
+    int item; // -1: any
+    const char* name;
+};
+constexpr GroupName kGroupNames[] = {
+    {2, 1, "signature"},    {2, 2, "profile switch"}, {2, 3, "sleep time"},
+    {2, 4, "second timer"}, {2, 5, "motion options"}, {2, 6, "lift-off"},
+    {3, -1, "report rate"}, {4, -1, "button"},        {5, -1, "wheel"},
+    {6, -1, "DPI table"},   {7, -1, "DPI colours"},   {9, -1, "lighting"},
+    {10, 2, "short press"}, {10, 6, "motion wake"},   {10, 10, "DPI adjust"},
+    {10, 11, "Acpan"},      {10, 12, "fast wheel"},
+};
+
+std::string joinNames(const std::vector<GroupItem>& groups) {
+    std::string out;
+    for (const GroupItem& g : groups) {
+        const std::string name = writeGroupName(g);
+        if (out.find(name) != std::string::npos) {
+            continue;
+        }
+        out += out.empty() ? "" : ", ";
+        out += name;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string writeGroupName(GroupItem at) {
+    for (const GroupName& g : kGroupNames) {
+        if (g.group == at.group && (g.item < 0 || g.item == at.item)) {
+            return g.name;
+        }
+    }
+    return "group " + std::to_string(at.group);
+}
+
+std::string describeFailure(const ApplyReport& r) {
+    if (!r.busy.empty()) {
+        return "Another program is writing to this mouse: nothing was written.";
+    }
+    if (r.unreached) {
+        return "The mouse is out of the receiver's reach: nothing was written.";
+    }
+    std::string text;
+    std::vector<GroupItem> failed;
+    for (const SentGroup& g : r.sent) {
+        if (!g.reached()) {
+            failed.push_back(g.at);
+        }
+    }
+    if (!failed.empty()) {
+        text += "Not written to the mouse: " + joinNames(failed) + ".";
+    }
+    if (!r.skipped.empty()) {
+        text += (text.empty() ? "" : " ") +
+                std::string("The mouse did not report its sensor, so these were not written: ") +
+                joinNames(r.skipped) + ".";
+    }
+    if (!r.saved.saved) {
+        text += (text.empty() ? "" : " ") + std::string("The configuration was not saved: ") +
+                r.saved.error;
+    }
+    return text;
+}
+
 int repeatCount(Connection connection, const catalogue::FeatureProfile& feature) {
     return connection == Connection::Dongle ? std::max(feature.writeTimes, 1) : 1;
 }

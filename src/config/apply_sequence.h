@@ -63,6 +63,9 @@ public:
     virtual void restartPollTimer() = 0;
     // MouseConfig.json was saved (or not: `outcome` says why).
     virtual void configurationSaved(const macros::SaveOutcome& outcome) = 0;
+    // The apply did not do all it was asked: `reason` (describeFailure) says what, for the
+    // user. Called once, before applyBusy is cleared.
+    virtual void applyFailed(const std::string& reason) = 0;
 };
 
 // The observer of a program without windows (glidectl, benchmarks, page tests): nothing to
@@ -76,6 +79,7 @@ public:
     void selectReportRate(int, int) override {}
     void restartPollTimer() override {}
     void configurationSaved(const macros::SaveOutcome&) override {}
+    void applyFailed(const std::string&) override {}
 };
 
 // The device an apply is for. The pointers are not owned and must stay valid until the apply
@@ -154,6 +158,11 @@ struct ApplyReport {
                saved.saved;
     }
 };
+
+// The name of a write group as the user reads it ("DPI table", "button", ...).
+std::string writeGroupName(GroupItem at);
+// What went wrong in `report`, in one or two sentences for the user; "" when it is ok().
+std::string describeFailure(const ApplyReport& report);
 
 class ApplySequence {
 public:

@@ -47,6 +47,7 @@ public:
     void configurationSaved(const macros::SaveOutcome& outcome) override {
         calls.push_back(outcome.saved ? "saved" : "not saved");
     }
+    void applyFailed(const std::string& reason) override { calls.push_back("failed: " + reason); }
     std::vector<std::string> calls;
 };
 
