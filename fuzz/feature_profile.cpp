@@ -1,6 +1,7 @@
 // Any DeviceFeature.ini and Set.ini: the feature profile keeps every count within what the
 // protocol carries, and the apply image built from them encodes without overflow.
 #include "catalogue/feature_profile.h"
+
 #include "config/apply_image.h"
 #include "settings/app_settings.h"
 #include "util/atomic_file.h"

@@ -5,6 +5,8 @@
 
 #include "toolkit/ui_types.h"
 
+#include <cstdint>
+
 namespace glide::app {
 
 // Posted by the apply thread's observer: wParam 1 shows the progress indicator (lParam 0 the
@@ -19,6 +21,13 @@ inline constexpr toolkit::MessageId WM_LinkLost = 0x0902;
 inline constexpr toolkit::MessageId WM_ApplySelect = 0x0903;
 // Posted by the single-instance server when a second start asks for the window.
 inline constexpr toolkit::MessageId WM_RestoreInstance = 0x0904;
+
+// Posted by the apply thread's observer when an apply did not do all it was asked; the
+// payload is the reason as text (QString).
+inline constexpr toolkit::MessageId WM_ApplyFailed = 0x0910;
+
+// The window style of the main window's message boxes (popup, visible).
+inline constexpr std::uint32_t kMessageBoxStyle = 0x82000000;
 
 enum class ApplySelectKind : int { LightingMode = 1, DpiLevel = 2, ReportRate = 3 };
 

@@ -4,6 +4,8 @@
 #include "app/window_sink.h"
 #include "util/log.h"
 
+#include <QString>
+
 namespace glide::app {
 
 namespace {
@@ -42,6 +44,10 @@ void WindowApplyObserver::configurationSaved(const macros::SaveOutcome& outcome)
     if (!outcome.saved) {
         util::debugLog("MouseConfig.json was not saved: %s\n", outcome.error.c_str());
     }
+}
+
+void WindowApplyObserver::applyFailed(const std::string& reason) {
+    sink_.postWith(WM_ApplyFailed, 0, 0, QString::fromStdString(reason));
 }
 
 } // namespace glide::app

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kBleBatteryLowLimit = 20;
 constexpr int kBleMaxRetries = 5;
-constexpr std::uint32_t kMessageBoxStyle = 0x82000000;
 // What the failure box says when the language has no text of its own for it.
 constexpr const char* kBleFailedText = "蓝牙连接失败，重启软件";
 

@@ -31,7 +31,6 @@ constexpr int kWiredBatteryLowLimit = 25;
 constexpr int kMaxBattery = 100;
 constexpr int kChargingBit = 0x80;
 // WS_POPUP | WS_CLIPCHILDREN, the style of the no-device box.
-constexpr std::uint32_t kMessageBoxStyle = 0x82000000;
 
 QString qs(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -309,8 +308,8 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
         // Nothing reachable: neither the last mouse's name nor its battery stays.
         showNoBattery();
         if (toolkit::ControlUI* name = control("lab_DeviceName")) {
-            name->SetText(language_.othersUI.text(QStringLiteral("NoMouseName"),
-                                                  QStringLiteral("No mouse")));
+            name->SetText(
+                language_.othersUI.text(QStringLiteral("NoMouseName"), QStringLiteral("No mouse")));
         }
         if (!hidden_) {
             for (const char* title : {"MacroMotifyWnd", "setting"}) {
@@ -546,8 +545,8 @@ void CZPHMainWnd::showDpiPopup(int index) {
     content.level = index + 1;
     content.rawDpi = gear;
     content.dpiText = qs(docs->feature.gearText(gear));
-    content.deviceName = r != nullptr && !r->matchedName.empty() ? qs(r->matchedName)
-                                                                 : qs(docs->model);
+    content.deviceName =
+        r != nullptr && !r->matchedName.empty() ? qs(r->matchedName) : qs(docs->model);
     content.caption = mouseText("Current DPI Position");
     content.profileText = language_.mouse.text(QStringLiteral("Profile%1").arg(profile + 1));
     popPush_->Show(content);

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "app/window_pages.h"
-#include "config/ble_answers.h"
 #include "config/apply_sequence.h"
+#include "config/ble_answers.h"
 #include "toolkit/tray_icon.h"
 #include "toolkit/window_impl_base.h"
 #include "ui/fonts.h"
@@ -224,6 +224,7 @@ private:
     toolkit::LResult onPollRestart(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onLinkLost(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onApplySelect(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onApplyFailed(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onRestoreInstance(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onStateAnswer(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onBleAttemptRefused(const toolkit::WindowMessage& m, bool& handled);
@@ -328,7 +329,7 @@ private:
     std::unique_ptr<ui::CPopPush> popPush_;
     std::unique_ptr<ui::CCloseWnd> closeWnd_;
     ui::CMsgWnd* msgBox_ = nullptr;
-    std::function<void()> labelBox_; // fills msgBox_'s texts from the language in use
+    std::function<void()> labelBox_;   // fills msgBox_'s texts from the language in use
     toolkit::WindowHandle msgBoxLink_; // open while msgBox_ lives
     toolkit::WindowHandle trayMenu_;   // the last tray menu, while it is open
     std::unique_ptr<QSocketNotifier> hotplugNotifier_;

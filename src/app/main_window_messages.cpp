@@ -93,6 +93,7 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
             {WM_PollRestart, &CZPHMainWnd::onPollRestart},
             {WM_LinkLost, &CZPHMainWnd::onLinkLost},
             {WM_ApplySelect, &CZPHMainWnd::onApplySelect},
+            {WM_ApplyFailed, &CZPHMainWnd::onApplyFailed},
             {WM_RestoreInstance, &CZPHMainWnd::onRestoreInstance},
             {WM_StateAnswer, &CZPHMainWnd::onStateAnswer},
             {WM_BleAttemptRefused, &CZPHMainWnd::onBleAttemptRefused},
@@ -354,6 +355,29 @@ LResult CZPHMainWnd::onPollRestart(const WindowMessage& /*m*/, bool& handled) {
     if (!app_.link().bleActive() && conn_.presentCount > 0) {
         startPollTimer();
     }
+    return 0;
+}
+
+LResult CZPHMainWnd::onApplyFailed(const WindowMessage& m, bool& handled) {
+    handled = true;
+    const QString* reason = m.text();
+    if (reason == nullptr) {
+        return 0;
+    }
+    // The window tells what did not reach the mouse or the disk, in the one message box.
+    auto* box = new ui::CMsgWnd(app_.toolkit(), 1);
+    if (!box->Create(this, QStringLiteral("msgwnd"), kMessageBoxStyle, toolkit::WS_EX_TOOLWINDOW)) {
+        delete box;
+        return 0;
+    }
+    const QString text = *reason;
+    openMessageBox(box, [this, box, text] {
+        box->SetTitle(mouseText("Tip"));
+        box->SetText(text);
+        box->SetButtonTexts(mouseText("MessageOK"), mouseText("MessageCancel"));
+    });
+    box->CenterWindow();
+    box->ShowWindow(true);
     return 0;
 }
 

@@ -28,9 +28,8 @@ std::string textOf(const json& e, const char* key) {
 // A JSON number as an int; a number outside the int range is refused like a text would be.
 int checkedInt(const json& v, const char* what) {
     const bool inRange =
-        v.is_number_float()
-            ? v.get<double>() >= std::numeric_limits<int>::min() &&
-                  v.get<double>() <= std::numeric_limits<int>::max()
+        v.is_number_float() ? v.get<double>() >= std::numeric_limits<int>::min() &&
+                                  v.get<double>() <= std::numeric_limits<int>::max()
         : v.is_number_unsigned()
             ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
         : v.is_number_integer() ? v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&

@@ -43,10 +43,10 @@ DpiGear parseGear(std::string_view entry) {
 }
 
 // The protocol's limits on the counts and indices of the file.
-constexpr int kMaxKeys = 20;        // buttons of a profile
-constexpr int kMaxKeyTable = 16;    // entries of the mouse's key table
-constexpr int kMaxWriteTimes = 10;  // repeats of one group over the dongle
-constexpr int kMaxDpiLevels = 8;    // DPI levels of a profile
+constexpr int kMaxKeys = 20;       // buttons of a profile
+constexpr int kMaxKeyTable = 16;   // entries of the mouse's key table
+constexpr int kMaxWriteTimes = 10; // repeats of one group over the dongle
+constexpr int kMaxDpiLevels = 8;   // DPI levels of a profile
 constexpr int kMaxListedGears = 1000;
 
 // Reads an integer that must lie in low..high. A value outside is refused: the first one is

@@ -15,27 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-struct GroupName {
-    std::uint8_t group;
-    int item; // -1: any
-    const char* name;
-};
-constexpr GroupName kGroupNames[] = {
-    {2, 1, "signature"},    {2, 2, "profile switch"}, {2, 3, "sleep time"},
-    {2, 4, "second timer"}, {2, 5, "motion options"}, {2, 6, "lift-off"},
-    {3, -1, "report rate"}, {4, -1, "button"},        {5, -1, "wheel"},
-    {6, -1, "DPI table"},   {7, -1, "DPI colours"},   {9, -1, "lighting"},
-    {10, 2, "short press"}, {10, 6, "motion wake"},   {10, 10, "DPI adjust"},
-    {10, 11, "Acpan"},      {10, 12, "fast wheel"},
-};
-
 std::string groupName(config::GroupItem at) {
-    for (const GroupName& g : kGroupNames) {
-        if (g.group == at.group && (g.item < 0 || g.item == at.item)) {
-            return g.name;
-        }
-    }
-    return "group " + std::to_string(at.group);
+    return config::writeGroupName(at);
 }
 
 const char* pathName(config::ApplyPath path) {
@@ -183,12 +164,8 @@ std::string sentName(const config::SentGroup& g) {
 int printReport(CliContext& c, const config::ApplyReport& r) {
     json sent = json::array();
     for (const config::SentGroup& g : r.sent) {
-        json entry{{"name", groupName(g.at)},
-                   {"group", g.at.group},
-                   {"item", g.at.item},
-                   {"times", g.times},
-                   {"result", g.result},
-                   {"reached", g.reached()}};
+        json entry{{"name", groupName(g.at)}, {"group", g.at.group}, {"item", g.at.item},
+                   {"times", g.times},        {"result", g.result},  {"reached", g.reached()}};
         if (g.button >= 0) {
             entry["button"] = g.button;
         }
@@ -289,6 +266,11 @@ int runApply(CliContext& c, CommandArgs args) {
     }
     const int profile = options->profile.value_or(s.config.currentProfile);
     const int group = options->group.value_or(2);
+    if (options->full || group == 4 || group == 5) {
+        if (const int rc = refuseButtonsWithoutLibrary(s); rc != kExitOk) {
+            return rc;
+        }
+    }
     s.flags.setRequest(group | (options->full ? config::kFullApplyBit : 0), profile);
     if (options->full && options->profile) {
         // A profile chosen as on the pages: the mouse switches to it first.

@@ -35,6 +35,10 @@ int openSession(CliContext& c, Session& s) {
     const bool reachable = !answered || req.i32(0) != 0;
     const auto folder = *root / "res" / "MouseDock" / s.record->entry.devFolder;
     s.feature = catalogue::FeatureProfile::load(folder, sensor);
+    if (!s.feature.error.empty()) {
+        printError(s.feature.error);
+        return kExitFailure;
+    }
     const macros::LoadOutcome loaded = s.config.load(folder);
     if (!loaded.loaded()) {
         printError(loaded.status == macros::LoadStatus::Missing
@@ -45,20 +49,31 @@ int openSession(CliContext& c, Session& s) {
     config::fillAltCodes(s.config, s.feature);
     s.settings = std::make_unique<settings::AppSettings>(*root / "res" / "Set.ini");
     s.library = std::make_unique<macros::MacroLibrary>(macros::macroLibraryFiles(*root).library);
+    // A library that does not load keeps only the writes that need it from the mouse.
     const macros::LoadOutcome lib = s.library->Load();
     if (!lib.loaded() && lib.status != macros::LoadStatus::Missing) {
-        printError(lib.error);
-        return kExitFailure;
+        s.libraryError = lib.error;
     }
     s.keys.setLayout(platform::XkbKeyboardLayout::desktop());
     s.keys.loadKeySequenceLists(*root);
     s.sequence = std::make_unique<config::ApplySequence>(c.link(), s.flags, s.observer, *s.settings,
                                                          *s.library, s.keys);
-    s.device = {folder, s.record->entry.productName,
+    s.device = {folder,
+                s.record->entry.productName,
                 s.record->isWired() ? config::Connection::Cable : config::Connection::Dongle,
-                &s.feature, &s.config, reachable};
+                &s.feature,
+                &s.config,
+                reachable};
     s.sequence->ensureSignatures(s.device);
     return kExitOk;
+}
+
+int refuseButtonsWithoutLibrary(const Session& s) {
+    if (s.libraryError.empty()) {
+        return kExitOk;
+    }
+    printError(s.libraryError + " (no button is written while the macro library cannot be read)");
+    return kExitFailure;
 }
 
 } // namespace glide::cli

@@ -25,11 +25,16 @@ struct Session {
     std::unique_ptr<config::ApplySequence> sequence;
     config::ApplyDevice device;
     std::optional<util::WriterLock> writer; // held from the first query to the end
+    std::string libraryError; // the macro library did not load: no button may be written
 };
 
 // Opens the device and loads its documents into `s`. Returns kExitOk, or the exit code of the
 // failure (its message printed).
 int openSession(CliContext& c, Session& s);
+
+// When the macro library did not load: prints why and returns kExitFailure, for a command that
+// would write buttons (their macros come from the library). Else kExitOk.
+int refuseButtonsWithoutLibrary(const Session& s);
 
 // Prints what an apply wrote (as JSON with --json) and returns the exit code it stands for.
 int printApplyReport(CliContext& c, const config::ApplyReport& report);

@@ -219,6 +219,9 @@ int runButton(CliContext& c, CommandArgs args) {
     if (const int rc = openSession(c, s); rc != kExitOk) {
         return rc;
     }
+    if (const int rc = refuseButtonsWithoutLibrary(s); rc != kExitOk) {
+        return rc;
+    }
     const std::vector<int> buttons = config::modelButtons(s.feature);
     if (std::find(buttons.begin(), buttons.end(), request->button) == buttons.end()) {
         printError("the model has no button " + std::to_string(request->button));

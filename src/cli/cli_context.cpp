@@ -56,8 +56,8 @@ bool CliContext::openDevices() {
         dataFailed_ = true;
         return false;
     }
-    devices_ = std::make_unique<catalogue::FindDev>(*backend_, catalogue_,
-                                                    catalogue::LoadBleNames(*root / "res"), link_.get());
+    devices_ = std::make_unique<catalogue::FindDev>(
+        *backend_, catalogue_, catalogue::LoadBleNames(*root / "res"), link_.get());
     devices_->scanAll();
     return true;
 }

@@ -27,7 +27,8 @@ int clampProfile(int profile) {
 
 // What the profile switch and the signatures send is not part of a profile's configuration.
 bool changesConfig(GroupItem at) {
-    return at != groupItemOf(WriteGroup::CurrentProfile) && at != groupItemOf(WriteGroup::Signature);
+    return at != groupItemOf(WriteGroup::CurrentProfile) &&
+           at != groupItemOf(WriteGroup::Signature);
 }
 
 constexpr std::string_view kPendingKey = "Pending";

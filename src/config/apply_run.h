@@ -67,7 +67,7 @@ private:
     ApplyImage image_;
     ApplyReport report_;
     std::array<bool, catalogue::kProfileSignatures> pendingBefore_{};
-    bool writing_ = false; // beginWriting() ran
+    bool writing_ = false;  // beginWriting() ran
     bool preSaved_ = false; // and saved the new signatures
 };
 

@@ -135,12 +135,12 @@ struct ApplyReport {
     ApplyPath path = ApplyPath::Group;
     bool fullApply = false;
     bool keysOnly = false;
-    bool queryFailed = false;             // a query of the full path went unanswered
-    bool wroteConfig = false;             // anything besides a profile switch was written
-    bool unreached = false;               // the mouse was out of reach: nothing was written
-    std::string busy; // another writer held the mouse (why): nothing was written
-    std::vector<SentGroup> sent;          // in order
-    std::vector<GroupItem> skipped;       // not written: they need the sensor, which is unknown
+    bool queryFailed = false;       // a query of the full path went unanswered
+    bool wroteConfig = false;       // anything besides a profile switch was written
+    bool unreached = false;         // the mouse was out of reach: nothing was written
+    std::string busy;               // another writer held the mouse (why): nothing was written
+    std::vector<SentGroup> sent;    // in order
+    std::vector<GroupItem> skipped; // not written: they need the sensor, which is unknown
     std::vector<Signature> newSignatures; // (profile, value) drawn and stored for the documents
     // Whether the new signatures went to the mouse: only when every group of the profile
     // reached it. Otherwise its slot holds 0 and the profile stays marked for a full rewrite.
@@ -154,8 +154,7 @@ struct ApplyReport {
     [[nodiscard]] int failedGroups() const;
     // Everything asked for reached the mouse and the documents were saved.
     [[nodiscard]] bool ok() const {
-        return !unreached && busy.empty() && skipped.empty() && failedGroups() == 0 &&
-               saved.saved;
+        return !unreached && busy.empty() && skipped.empty() && failedGroups() == 0 && saved.saved;
     }
 };
 

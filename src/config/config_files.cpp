@@ -133,9 +133,9 @@ FileResult resetMouseConfig(const fs::path& deviceFolder, settings::AppSettings&
     const auto set = util::readWholeFile(settings.file(), &readError);
     if (!set || !settings::IniDocument::parse(*set).hasSection("Reset")) {
         result.status = FileStatus::Invalid;
-        result.message = !set ? readError
-                              : settings.file().string() +
-                                    ": has no [Reset] section: nothing was reset";
+        result.message =
+            !set ? readError
+                 : settings.file().string() + ": has no [Reset] section: nothing was reset";
         return result;
     }
     result = replaceWorkingFile(deviceFolder, factory.bytes);

@@ -344,8 +344,8 @@ bool iniModify(const std::filesystem::path& path, const std::function<bool(IniDo
     std::error_code ec;
     std::string readError;
     const auto bytes = util::readWholeFile(path, &readError);
-    if (!bytes && std::filesystem::symlink_status(path, ec).type() !=
-                      std::filesystem::file_type::not_found) {
+    if (!bytes &&
+        std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
         util::debugLog("ini: %s: not replaced\n",
                        readError.empty() ? path.string().c_str() : readError.c_str());
         return false;

@@ -232,7 +232,8 @@ bool isSaveTemporary(std::string_view name) {
         return false;
     }
     for (const char c : name.substr(name.size() - kSuffix + 1)) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum) {
             return false;
         }

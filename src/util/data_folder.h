@@ -6,9 +6,9 @@
 // and a file the user never changed is replaced when a newer version ships a different one.
 // A file the user did change is kept, and so is anything in a file's place that cannot be
 // read (no permission, a folder, a dangling link): only what needs that file fails. A
-// symbolic link is written through. Stale temporaries of saves cut short are removed. A manifest (.shipped) records what was copied, with the
-// size and modification time of both files, so that a later start reads only what changed.
-// The copies of one start reach the disk with a single flush.
+// symbolic link is written through. Stale temporaries of saves cut short are removed. A manifest
+// (.shipped) records what was copied, with the size and modification time of both files, so that a
+// later start reads only what changed. The copies of one start reach the disk with a single flush.
 #pragma once
 
 #include <cstdint>

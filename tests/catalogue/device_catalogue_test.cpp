@@ -86,8 +86,8 @@ TEST(DeviceCatalogue, ParsesEntriesAndPairsIds) {
 
 TEST(DeviceCatalogue, AFolderOutsideTheDeviceFoldersLeavesItsEntryOut) {
     for (const char* folder : {"/etc", "../../outside", "a/../../b", "C:/x"}) {
-        const std::string text = std::string(R"({"NDevice":[{"DevType":1,"DevFolder":")") +
-                                 folder + R"("},{"DevType":1,"DevFolder":"MouseA"}]})";
+        const std::string text = std::string(R"({"NDevice":[{"DevType":1,"DevFolder":")") + folder +
+                                 R"("},{"DevType":1,"DevFolder":"MouseA"}]})";
         const DeviceCatalogue cat = DeviceCatalogue::parse(text);
         ASSERT_EQ(cat.entries.size(), 1u) << folder;
         EXPECT_EQ(cat.entries[0].devFolder, "MouseA");
@@ -101,8 +101,8 @@ TEST(DeviceCatalogue, NumbersOutsideTheIntRangeAreAnError) {
         EXPECT_TRUE(cat.entries.empty()) << value;
         EXPECT_NE(cat.error.find("DevType"), std::string::npos) << value << ": " << cat.error;
     }
-    const DeviceCatalogue pad = DeviceCatalogue::parse(
-        R"({"NDevice":[{"DevType":1,"Padding":[1,2,1e40,4]}]})");
+    const DeviceCatalogue pad =
+        DeviceCatalogue::parse(R"({"NDevice":[{"DevType":1,"Padding":[1,2,1e40,4]}]})");
     EXPECT_NE(pad.error.find("Padding"), std::string::npos) << pad.error;
 }
 

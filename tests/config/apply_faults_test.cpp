@@ -141,7 +141,8 @@ public:
     }
     int getFeature(std::span<std::uint8_t> report) override {
         const int n = inner_.getFeature(report);
-        if (n > static_cast<int>(device::kAnswerData) && report[1 + device::kFrameCommand] == 0x83) {
+        if (n > static_cast<int>(device::kAnswerData) &&
+            report[1 + device::kFrameCommand] == 0x83) {
             report[device::kAnswerData] = 0;
         }
         return n;

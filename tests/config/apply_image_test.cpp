@@ -238,8 +238,9 @@ TEST(ApplyImage, SleepTimesFromTheFileAreClampedBeforeTheyAreEncoded) {
     const struct {
         int minutes;
         std::uint16_t seconds;
-    } cases[] = {{10, 600}, {0, 0}, {-5, 0}, {1092, 65520}, {1093, 65520},
-                 {2147483647, 65520}, {-2147483647 - 1, 0}};
+    } cases[] = {{10, 600},           {0, 0},        {-5, 0},
+                 {1092, 65520},       {1093, 65520}, {2147483647, 65520},
+                 {-2147483647 - 1, 0}};
     for (const auto& c : cases) {
         f.advanced.sleepTime = c.minutes;
         f.advanced.pdTime = c.minutes;

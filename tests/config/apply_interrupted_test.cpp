@@ -253,6 +253,8 @@ TEST(UnknownSensor, APartialDpiWriteIsSkipped) {
     rig.config.profiles[0].dpiLevels[0].dpi = 9;
     const ApplyReport r = rig.request(6);
     EXPECT_EQ(r.skipped, (std::vector<GroupItem>{{6, 0}}));
+    EXPECT_EQ(describeFailure(r),
+              "The mouse did not report its sensor, so these were not written: DPI table.");
     EXPECT_TRUE(r.sent.empty());
     EXPECT_EQ(rig.state()["profiles"][0]["dpiTable"], before);
 }
@@ -266,6 +268,9 @@ TEST(LinkDown, AnApplyThatReachesNothingFailsAndKeepsTheSignatures) {
     rig.mouse.setLink(false);
     const ApplyReport full = applyVaried(rig);
     EXPECT_TRUE(full.unreached);
+    EXPECT_NE(std::find(rig.observer.calls.begin(), rig.observer.calls.end(),
+                        "failed: The mouse is out of the receiver's reach: nothing was written."),
+              rig.observer.calls.end());
     EXPECT_FALSE(full.ok());
     EXPECT_TRUE(full.newSignatures.empty());
     EXPECT_EQ(rig.feature.signatures, stored);

@@ -17,9 +17,8 @@ namespace fs = std::filesystem;
 // A second program's documents, link and apply sequence on the rig's mouse.
 struct SecondWriter {
     explicit SecondWriter(ApplyRig& rig)
-        : handle(rig.backend.open("virtual:wired", device::HidAccess::Write)),
-          link(clock, nullptr), settings(dir / "res/Set.ini"),
-          library(dir / "res/MacroDock/MacroData/macroConfig.json"),
+        : handle(rig.backend.open("virtual:wired", device::HidAccess::Write)), link(clock, nullptr),
+          settings(dir / "res/Set.ini"), library(dir / "res/MacroDock/MacroData/macroConfig.json"),
           sequence(link, flags, observer, settings, library, keys, SignatureDrawer(99)) {
         fs::copy(glide::testing::sourceResDir(), dir / "res", fs::copy_options::recursive);
         const fs::path folder = dir / "res/MouseDock/MouseA";

@@ -79,9 +79,8 @@ TEST(FileRules, AnIniFileThatCannotBeReadIsNotReplaced) {
     EXPECT_TRUE(fs::is_directory(dir / "Folder/DeviceFeature.ini"));
 
     ::chmod(ini.c_str(), 0200);
-    const int rc = asOrdinaryUser(dir.path(), [&] {
-        return settings::iniWriteInt(ini, "RANDOM", "Profile0", 5) ? 1 : 0;
-    });
+    const int rc = asOrdinaryUser(
+        dir.path(), [&] { return settings::iniWriteInt(ini, "RANDOM", "Profile0", 5) ? 1 : 0; });
     ::chmod(ini.c_str(), 0600);
     EXPECT_EQ(rc, 0) << "the write went through";
     EXPECT_EQ(readFile(ini), full);
@@ -105,7 +104,8 @@ TEST(FileRules, SeedingLeavesWhatStandsInAShippedFilesPlace) {
     fs::create_symlink(dir / "elsewhere/en.json", data / "res/lang/en.json");
     ::chmod((data / "res/Set.ini").c_str(), 0200);
 
-    const int rc = asOrdinaryUser(dir.path(), [&] { return seedDataFolder(shipped, data) ? 0 : 1; });
+    const int rc =
+        asOrdinaryUser(dir.path(), [&] { return seedDataFolder(shipped, data) ? 0 : 1; });
     ::chmod((data / "res/Set.ini").c_str(), 0600);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(readFile(data / "res/Set.ini"), "[Set]\nLanguage=4\n");
