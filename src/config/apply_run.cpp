@@ -93,6 +93,9 @@ ApplyReport ApplyRun::execute() {
     flags_.keysOnly.store(false);
     flags_.profileSelected.store(false);
     flags_.pageChangePending.store(false);
+    if (const std::string failure = describeFailure(report_); !failure.empty()) {
+        seq_.observer_.applyFailed(failure);
+    }
     seq_.lastReport_ = report_;
     seq_.endRun();
     if (!ble_) {

@@ -71,11 +71,6 @@ std::string describeFailure(const ApplyReport& r) {
     if (!failed.empty()) {
         text += "Not written to the mouse: " + joinNames(failed) + ".";
     }
-    if (!r.skipped.empty()) {
-        text += (text.empty() ? "" : " ") +
-                std::string("The mouse did not report its sensor, so these were not written: ") +
-                joinNames(r.skipped) + ".";
-    }
     if (!r.saved.saved) {
         text += (text.empty() ? "" : " ") + std::string("The configuration was not saved: ") +
                 r.saved.error;

@@ -160,7 +160,9 @@ struct ApplyReport {
 
 // The name of a write group as the user reads it ("DPI table", "button", ...).
 std::string writeGroupName(GroupItem at);
-// What went wrong in `report`, in one or two sentences for the user; "" when it is ok().
+// What went wrong in `report`, in one or two sentences for the user; "" when nothing did.
+// Groups skipped for want of the sensor are not told (a Bluetooth start applies before the
+// sensor is known); they keep the profile marked, so the next full apply writes them.
 std::string describeFailure(const ApplyReport& report);
 
 class ApplySequence {

@@ -253,8 +253,6 @@ TEST(UnknownSensor, APartialDpiWriteIsSkipped) {
     rig.config.profiles[0].dpiLevels[0].dpi = 9;
     const ApplyReport r = rig.request(6);
     EXPECT_EQ(r.skipped, (std::vector<GroupItem>{{6, 0}}));
-    EXPECT_EQ(describeFailure(r),
-              "The mouse did not report its sensor, so these were not written: DPI table.");
     EXPECT_TRUE(r.sent.empty());
     EXPECT_EQ(rig.state()["profiles"][0]["dpiTable"], before);
 }
