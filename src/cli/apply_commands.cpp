@@ -298,6 +298,9 @@ int runMacrosSend(CliContext& c, CommandArgs args) {
     if (const int rc = openSession(c, s); rc != kExitOk) {
         return rc;
     }
+    if (const int rc = refuseButtonsWithoutLibrary(s); rc != kExitOk) {
+        return rc;
+    }
     // As the macro page's download: a full apply that writes the buttons only, each with its
     // macro's image.
     s.flags.keysOnly = true;
