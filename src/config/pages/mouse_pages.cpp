@@ -43,8 +43,12 @@ void MousePages::loadDevice(const PageDevice& device, bool wired) {
 }
 
 void MousePages::setConnection(Connection connection, bool wired) {
+    const bool changed = ctx_.device.connection != connection;
     ctx_.device.connection = connection;
     profile_.layoutForModel(wired);
+    if (changed && buttons_.panelOpen()) {
+        buttons_.open(buttons_.panelButton()); // what Bluetooth LE offers differs
+    }
 }
 
 void MousePages::refresh() {

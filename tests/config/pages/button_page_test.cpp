@@ -235,6 +235,10 @@ TEST(ButtonPage, BluetoothAndModelsWithoutLightingHideWhatTheyCannotDo) {
     rig.load();
     rig.open(4);
     EXPECT_FALSE(rig.shown("opt_MouseKey_Led"));
+    // An open panel follows a change to Bluetooth LE.
+    rig.pages->setConnection(Connection::Bluetooth, false);
+    EXPECT_FALSE(rig.find("btn_MouseKey_MacroVal")->IsEnabled());
+    EXPECT_FALSE(rig.find("ItemValue10_ReportRate")->IsVisible());
 }
 
 TEST(ButtonPage, AProfileSwitchReopensThePanelAndEndsRecording) {
