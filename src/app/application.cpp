@@ -114,6 +114,8 @@ bool Application::createMainWindow(const QString& instanceName) {
         window_.reset();
         return false;
     }
+    // A screen smaller than the skin's window gets a smaller window, whose pages scroll.
+    window_->FitToScreen();
     window_->CenterWindow();
     window_->ShowWindow(true);
     return true;

@@ -64,6 +64,7 @@ struct AppEnvironment {
     std::unique_ptr<device::HidBackend> backend;
     std::unique_ptr<device::BleComponent> ble; // null: the absent component
     bool flushDataFolder = false; // the data folder was just seeded: flush it once started
+    bool demo = false; // the demo mouse (--demo): the window says so
     // Starts a program detached, with its arguments and without a shell (QProcess when not
     // given; tests record the calls instead). Returns whether it started.
     std::function<bool(const util::ProgramCall&)> startProgram;
@@ -88,6 +89,7 @@ public:
     [[nodiscard]] toolkit::Toolkit& toolkit() { return toolkit_; }
     [[nodiscard]] const std::filesystem::path& programFolder() const { return env_.programFolder; }
     [[nodiscard]] const QString& commandLine() const { return env_.commandLine; }
+    [[nodiscard]] bool isDemo() const { return env_.demo; }
     [[nodiscard]] const std::filesystem::path& programFile() const { return env_.programFile; }
     [[nodiscard]] const std::filesystem::path& autostartFolder() const {
         return env_.autostartFolder;

@@ -472,10 +472,15 @@ void CZPHMainWnd::ExitApplication() {
 void CZPHMainWnd::ApplyLanguage(int index) {
     language_ = ui::LanguageTables::load(app_.programFolder() / ui::languageFile(index));
     pages_->setTexts(language_);
-    SetWindowText(language_.windowName);
-    if (ControlUI* title = control("lab_title");
-        title != nullptr && !language_.windowName.isEmpty()) {
-        title->SetText(language_.windowName);
+    // The demo mouse says so in the title, so that no one takes it for a real one.
+    QString title = language_.windowName;
+    if (app_.isDemo() && !title.isEmpty()) {
+        title += QStringLiteral(" \u2014 ") +
+                 language_.othersUI.text(QStringLiteral("DemoMark"), QStringLiteral("demo mouse"));
+    }
+    SetWindowText(title);
+    if (ControlUI* label = control("lab_title"); label != nullptr && !title.isEmpty()) {
+        label->SetText(title);
     }
     tray_.DeleteTrayIcon();
     tray_.CreateTrayIcon(*this, ui::appIcon(), language_.windowName);

@@ -171,6 +171,7 @@ int runGlide(int argc, char** argv) {
     env.programFolder = *programFolder;
     env.flushDataFolder = seeded;
     env.commandLine = options->commandLine;
+    env.demo = options->demo;
     env.programFile = QApplication::applicationFilePath().toStdString();
     env.autostartFolder = platform::autostartFolder();
 

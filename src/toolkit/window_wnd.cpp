@@ -3,6 +3,7 @@
 #include "toolkit/window_host.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QEventLoop>
@@ -196,7 +197,32 @@ void WindowWnd::CenterWindow() {
     }
     QRect frame = host_->frameGeometry();
     frame.moveCenter(area.center());
+    // Never outside the screen's available area: its top left (the title bar and the window
+    // buttons) stays reachable even where the window is larger than the area.
+    if (const QScreen* screen = host_->screen() ? host_->screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), avail.left(),
+                                  std::max(avail.left(), avail.right() - frame.width() + 1)));
+        frame.moveTop(std::clamp(frame.top(), avail.top(),
+                                 std::max(avail.top(), avail.bottom() - frame.height() + 1)));
+    }
     host_->move(frame.topLeft());
+}
+
+void WindowWnd::FitToScreen() {
+    if (host_ == nullptr) {
+        return;
+    }
+    const QScreen* screen = host_->screen() ? host_->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QSize avail = screen->availableGeometry().size();
+    const QSize size = host_->size();
+    const QSize fitted = size.boundedTo(avail).expandedTo(host_->minimumSize());
+    if (fitted != size) {
+        host_->resize(fitted);
+    }
 }
 
 void WindowWnd::SetIcon(const QIcon& icon) {

@@ -50,8 +50,12 @@ public:
     int ShowModal();
     // Posts WM_CLOSE with wParam = result.
     void Close(int result = 0);
-    // Centres the window over its owner, or on the screen without one.
+    // Centres the window over its owner, or on the screen without one; either way it stays
+    // inside the screen's available area, its top left first.
     void CenterWindow();
+    // Shrinks the window (not below its minimum size) to the screen's available area when it
+    // is larger.
+    void FitToScreen();
     void SetIcon(const QIcon& icon);
     bool SetIcon(const QString& file);
     void SetWindowText(const QString& title);

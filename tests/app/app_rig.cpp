@@ -72,6 +72,7 @@ AppRig::AppRig(RigOptions options)
     AppEnvironment env;
     env.programFolder = dir_.path();
     env.commandLine = options.commandLine;
+    env.demo = options.demo;
     env.programFile = dir_.path() / "bin" / "glide";
     env.autostartFolder = dir_.path() / "autostart";
     env.pacer = std::make_unique<device::VirtualPacer>();

@@ -34,6 +34,7 @@ struct RigOptions {
     bool unpluggedAtStart = false;
     bool linkUpAtStart = true;
     bool bluetoothOffAtStart = false;
+    bool demo = false; // started as the demo mouse
     int battery = 85;
     bool charging = false;
     // When set, Bluetooth goes through the BlueZ component on the D-Bus at this address, and
@@ -58,6 +59,10 @@ struct RigOptions {
     }
     RigOptions& bluetoothOff() {
         bluetoothOffAtStart = true;
+        return *this;
+    }
+    RigOptions& asDemo() {
+        demo = true;
         return *this;
     }
     RigOptions& linkDown() {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -293,6 +295,61 @@ TEST(MainWindow, TheTrayMenuShowsAndExits) {
     w.SendMessage(msg::WM_MenuClick, 0, 0, QStringLiteral("exit"));
     EXPECT_TRUE(rig.toolkit().IsQuitting());
     EXPECT_FALSE(w.trayIcon().IsCreated());
+}
+
+} // namespace
+} // namespace glide::app::testing
+
+namespace glide::app::testing {
+namespace {
+
+TEST(MainWindow, TheWindowFitsASmallerScreenWithItsTitleBarInside) {
+    AppRig rig;
+    rig.start();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    EXPECT_TRUE(area.contains(rig.window().GetWindowRect()));
+    // A screen smaller than the window (as 1024 x 600, or any screen at a large scale): the
+    // window, placed off it, comes back shrunk to it, title bar first.
+    rig.window().MoveWindow(QRect(area.left() - 50, area.top() - 45, area.width() + 200,
+                                  area.height() + 100));
+    rig.window().FitToScreen();
+    rig.window().CenterWindow();
+    toolkit::testing::pump();
+    const QRect frame = rig.window().GetWindowRect();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << "x" << frame.height();
+    // The title bar's buttons are on the screen.
+    QWidget* top = rig.window().GetWidget();
+    for (const char* name : {"btn_close", "btn_min"}) {
+        const toolkit::ControlUI* button = rig.find(name);
+        ASSERT_NE(button, nullptr);
+        const QRect r(button->mapTo(top, QPoint()) + frame.topLeft(), button->size());
+        EXPECT_TRUE(area.contains(r)) << name;
+    }
+}
+
+} // namespace
+} // namespace glide::app::testing
+
+namespace glide::app::testing {
+namespace {
+
+TEST(MainWindow, TheDemoMouseSaysSoInTheTitle) {
+    for (const bool demo : {false, true}) {
+        SCOPED_TRACE(demo);
+        RigOptions options;
+        if (demo) {
+            options.asDemo();
+        }
+        AppRig rig(options);
+        rig.start();
+        const QString mark = rig.window().language().othersUI.text("DemoMark");
+        ASSERT_FALSE(mark.isEmpty());
+        EXPECT_EQ(rig.find("lab_title")->GetText().contains(mark), demo);
+        EXPECT_EQ(rig.window().GetWindowText().contains(mark), demo);
+    }
 }
 
 } // namespace
