@@ -2,17 +2,22 @@
 
 #include "util/log.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 namespace glide::app {
 
 namespace {
 
 constexpr QByteArrayView kActivate{"activate\n"};
+constexpr qint64 kRefusedRetryMs = 300;
 
 QString safeName(const QString& name) {
     QString out;
@@ -41,10 +46,25 @@ QString SingleInstance::socketPath(const QString& instanceName) {
 }
 
 bool SingleInstance::activateRunning(const QString& instanceName, int timeoutMs) {
+    const QString path = socketPath(instanceName);
     QLocalSocket socket;
-    socket.connectToServer(socketPath(instanceName));
-    if (!socket.waitForConnected(timeoutMs)) {
-        return false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(std::max(1, timeoutMs - static_cast<int>(clock.elapsed())))) {
+            break;
+        }
+        // A starting instance makes its socket file a moment before it listens on it: a
+        // refusal while the file exists is retried for a short while. A socket left by a
+        // crashed instance keeps refusing and costs this start at most that while.
+        const bool refused = socket.error() == QLocalSocket::ConnectionRefusedError;
+        if (!refused || !QFileInfo::exists(path) || clock.elapsed() >= kRefusedRetryMs ||
+            clock.elapsed() >= timeoutMs) {
+            return false;
+        }
+        socket.abort();
+        QThread::msleep(10);
     }
     socket.write(kActivate.data(), kActivate.size());
     const bool sent = socket.waitForBytesWritten(timeoutMs);
