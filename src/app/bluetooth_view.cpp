@@ -63,6 +63,7 @@ void CZPHMainWnd::handleBleEvent(std::uint32_t code, const QString& text) {
         KillTimer(kBleRetryTimer);
     } else if (code == device::kBleDisconnected) {
         link.setBleActive(false);
+        pages_->setBluetooth(false);
         conn_.blePending = false;
         conn_.presentCount = 0;
         SelectPresentDevice(true);

@@ -443,9 +443,7 @@ void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {
         pages_->openDevice(docs, QStringLiteral("./res/MouseDock/") + qs(r->entry.devFolder),
                            qs(r->matchedName.empty() ? r->entry.productName : r->matchedName));
         showControl("ver_mousepage", true);
-        if (app_.link().bleActive()) {
-            pages_->setBluetooth(true);
-        }
+        pages_->setBluetooth(app_.link().bleActive());
         SendMessage(msg::WM_DeviceConfig, 1, conn_.firstOpening ? 3 : 1);
         conn_.firstOpening = false;
         publishShown();

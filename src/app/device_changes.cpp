@@ -82,6 +82,7 @@ void CZPHMainWnd::finishDeviceChanges() {
         if (arrival) {
             if (wired) {
                 link.setBleActive(false);
+                pages_->setBluetooth(false);
             }
             if (!link.bleActive()) {
                 pages_->selectReportRate(-1);

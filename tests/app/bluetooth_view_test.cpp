@@ -11,7 +11,6 @@
 #include "ui/popups/popups.h"
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include <QImage>
@@ -70,6 +69,40 @@ TEST(Bluetooth, AMouseReachedOnlyOverBluetoothIsShownAndFollowed) {
     ASSERT_TRUE(rig.pumpUntil([&] { return bleShown(rig) && w.messageBox() == nullptr; }));
     rig.settle();
     EXPECT_EQ(rig.find("connect_state")->GetBkImage(), "./res/Home/bluetooth.png");
+}
+
+// The rate options follow the connection in use: disabled while Bluetooth LE carries the
+// mouse, usable again once the cable is back.
+TEST(Bluetooth, TheRateOptionsComeBackWithTheCable) {
+    AppRig rig(RigOptions().on(Connections::Cable | Connections::Ble));
+    rig.start();
+    rig.settle();
+    const auto rateEnabled = [&] {
+        return rig.find("btn_MouseAdv_UsbRate1")->IsEnabled();
+    };
+    ASSERT_NE(rig.find("btn_MouseAdv_UsbRate1"), nullptr);
+    ASSERT_TRUE(rateEnabled());
+
+    rig.mouse().unplug(emulator::Connection::Cable);
+    ASSERT_TRUE(
+        rig.pumpUntil([&] { return !rig.app().devices().record(kWiredEntry).present.load(); }));
+    for (int i = 0; i < 30 && !bleShown(rig); ++i) {
+        rig.advance(1000);
+        rig.settle();
+    }
+    ASSERT_TRUE(bleShown(rig));
+    rig.settle();
+    EXPECT_FALSE(rateEnabled());
+
+    rig.mouse().plug(emulator::Connection::Cable);
+    ASSERT_TRUE(
+        rig.pumpUntil([&] { return rig.app().devices().record(kWiredEntry).present.load(); }));
+    for (int i = 0; i < 5 && rig.app().link().bleActive(); ++i) {
+        rig.advance(1000);
+        rig.settle();
+    }
+    ASSERT_FALSE(rig.app().link().bleActive());
+    EXPECT_TRUE(rateEnabled());
 }
 
 // Runs the window (and its timers, for answers kept behind an apply) until `done` holds.
