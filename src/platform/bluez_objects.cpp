@@ -1,6 +1,7 @@
 #include "platform/bluez_objects.h"
 
 #include <algorithm>
+#include <string>
 #include <systemd/sd-bus.h>
 
 namespace glide::platform {
@@ -52,20 +53,22 @@ int readString(sd_bus_message* m, char type, std::string* out) {
     return r;
 }
 
-// Reads a property dictionary a{sv}, handing each name to `read`, which reads or skips the
-// variant behind it.
-template <class Read> int readProperties(sd_bus_message* m, Read read) {
-    int r = sd_bus_message_enter_container(m, SD_BUS_TYPE_ARRAY, "{sv}");
+// Walks a dictionary a{KV} whose entries have the signature `entry` ("sv", "sa{sv}", ...):
+// reads each key (of basic type entry[0]) and hands it to `read`, which reads or skips the
+// value behind it. A negative errno when the message is malformed or `read` fails.
+template <class Read> int forEachEntry(sd_bus_message* m, const char* entry, Read read) {
+    const std::string array = "{" + std::string(entry) + "}";
+    int r = sd_bus_message_enter_container(m, SD_BUS_TYPE_ARRAY, array.c_str());
     if (r < 0) {
         return r;
     }
-    while ((r = sd_bus_message_enter_container(m, SD_BUS_TYPE_DICT_ENTRY, "sv")) > 0) {
-        const char* name = nullptr;
-        r = sd_bus_message_read_basic(m, SD_BUS_TYPE_STRING, static_cast<void*>(&name));
+    while ((r = sd_bus_message_enter_container(m, SD_BUS_TYPE_DICT_ENTRY, entry)) > 0) {
+        const char* key = nullptr;
+        r = sd_bus_message_read_basic(m, entry[0], static_cast<void*>(&key));
         if (r < 0) {
             return r;
         }
-        r = read(std::string_view(name));
+        r = read(key);
         if (r < 0) {
             return r;
         }
@@ -78,6 +81,12 @@ template <class Read> int readProperties(sd_bus_message* m, Read read) {
         return r;
     }
     return sd_bus_message_exit_container(m);
+}
+
+// Reads a property dictionary a{sv}, handing each name to `read`, which reads or skips the
+// variant behind it.
+template <class Read> int readProperties(sd_bus_message* m, Read read) {
+    return forEachEntry(m, "sv", [&](const char* name) { return read(std::string_view(name)); });
 }
 
 int readAdapter(sd_bus_message* m, BluezAdapter& a) {
@@ -140,65 +149,24 @@ void BluezObjects::clear() {
 }
 
 int BluezObjects::readInterfaces(sd_bus_message* m, const std::string& path) {
-    int r = sd_bus_message_enter_container(m, SD_BUS_TYPE_ARRAY, "{sa{sv}}");
-    if (r < 0) {
-        return r;
-    }
-    while ((r = sd_bus_message_enter_container(m, SD_BUS_TYPE_DICT_ENTRY, "sa{sv}")) > 0) {
-        const char* name = nullptr;
-        r = sd_bus_message_read_basic(m, SD_BUS_TYPE_STRING, static_cast<void*>(&name));
-        if (r < 0) {
-            return r;
-        }
+    return forEachEntry(m, "sa{sv}", [&](const char* name) {
         const std::string_view interface(name);
         if (interface == kBluezAdapter) {
-            r = readAdapter(m, adapters[path]);
-        } else if (interface == kBluezDevice) {
-            r = readDevice(m, devices[path]);
-        } else if (interface == kBluezBattery) {
-            r = readBattery(m, devices[path]);
-        } else {
-            r = sd_bus_message_skip(m, "a{sv}");
+            return readAdapter(m, adapters[path]);
         }
-        if (r < 0) {
-            return r;
+        if (interface == kBluezDevice) {
+            return readDevice(m, devices[path]);
         }
-        r = sd_bus_message_exit_container(m);
-        if (r < 0) {
-            return r;
+        if (interface == kBluezBattery) {
+            return readBattery(m, devices[path]);
         }
-    }
-    if (r < 0) {
-        return r;
-    }
-    return sd_bus_message_exit_container(m);
+        return sd_bus_message_skip(m, "a{sv}");
+    });
 }
 
 int BluezObjects::readManagedObjects(sd_bus_message* m) {
     clear();
-    int r = sd_bus_message_enter_container(m, SD_BUS_TYPE_ARRAY, "{oa{sa{sv}}}");
-    if (r < 0) {
-        return r;
-    }
-    while ((r = sd_bus_message_enter_container(m, SD_BUS_TYPE_DICT_ENTRY, "oa{sa{sv}}")) > 0) {
-        const char* path = nullptr;
-        r = sd_bus_message_read_basic(m, SD_BUS_TYPE_OBJECT_PATH, static_cast<void*>(&path));
-        if (r < 0) {
-            return r;
-        }
-        r = readInterfaces(m, path);
-        if (r < 0) {
-            return r;
-        }
-        r = sd_bus_message_exit_container(m);
-        if (r < 0) {
-            return r;
-        }
-    }
-    if (r < 0) {
-        return r;
-    }
-    return sd_bus_message_exit_container(m);
+    return forEachEntry(m, "oa{sa{sv}}", [&](const char* path) { return readInterfaces(m, path); });
 }
 
 int BluezObjects::readInterfacesAdded(sd_bus_message* m, std::string* path) {
