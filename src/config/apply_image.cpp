@@ -1,4 +1,5 @@
 #include "config/apply_image.h"
+#include "config/pages/advanced_rules.h"
 
 #include "settings/ini_file.h"
 
@@ -33,17 +34,6 @@ const RateCodes& rateCodesOf(std::string_view model) {
     }
     return kDefaultRates;
 }
-
-// Lift-off codes for LODHeight 0 and 1, by sensor chip; every other chip sends 0.
-struct LiftOffRow {
-    int chip;
-    std::array<std::uint8_t, 2> codes;
-};
-constexpr LiftOffRow kLiftOff[] = {
-    {6, {0, 2}},
-    {7, {2, 3}},
-    {12, {0, 2}},
-};
 
 constexpr std::uint8_t kPowerSavingBit = 0x40;
 
@@ -322,12 +312,7 @@ int rateIndexFromCode(std::string_view model, int code) {
 }
 
 std::uint8_t liftOffCode(int chip, int lodHeight) {
-    for (const LiftOffRow& r : kLiftOff) {
-        if (r.chip == chip) {
-            return r.codes[lodHeight != 0 ? 1 : 0];
-        }
-    }
-    return 0;
+    return pages::sensorChip(chip).liftOffCodes[lodHeight != 0 ? 1 : 0];
 }
 
 std::uint8_t brightnessByte(int brightness) {
