@@ -7,7 +7,7 @@
 #include "app/device_jobs.h"
 #include "app/main_window.h"
 #include "config/apply_image.h"
-#include "config/pages/dpi_rules.h"
+#include "config/dpi_rules.h"
 #include "device/event_queue.h"
 #include "device/window_messages.h"
 #include "toolkit/option.h"
@@ -511,7 +511,7 @@ LResult CZPHMainWnd::onDeviceDpiValue(const WindowMessage& m, bool& /*handled*/)
     // Not while an apply owns the document: its read-back takes the mouse's table anyway.
     DeviceDocuments* docs = selectedDocuments();
     if (docs != nullptr && !app_.flags().applyBusy.load()) {
-        if (const auto gear = config::pages::nearestGear(docs->feature, value)) {
+        if (const auto gear = config::nearestGear(docs->feature, value)) {
             auto& profile = docs->config.profiles[static_cast<std::size_t>(currentProfile())];
             config::DpiLevel& level = profile.dpiLevels[static_cast<std::size_t>(index)];
             if (level.dpi != *gear) {

@@ -1,6 +1,7 @@
 // apply and readback: the apply sequence of the mouse pages run on the data folder's
 // documents, printing what went to the mouse.
 #include "cli/apply_session.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "config/apply_sequence.h"
 
@@ -47,15 +48,6 @@ const char* connectionName(config::Connection c) {
     return "bluetooth";
 }
 
-std::optional<int> parseInt(const std::string& text, int low, int high) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) {
-        return std::nullopt;
-    }
-    return v;
-}
-
 struct ApplyOptions {
     bool full = false;
     std::optional<int> group;
@@ -83,9 +75,10 @@ std::optional<ApplyOptions> parseOptions(CommandArgs args, bool applyOptions) {
             return v;
         };
         if (a == "--profile") {
-            if (!(o.profile = value(0, config::kProfileCount - 1))) {
+            if (!(o.profile = value(1, config::kProfileCount))) {
                 return std::nullopt;
             }
+            *o.profile -= 1;
         } else if (applyOptions && a == "--full") {
             o.full = true;
         } else if (applyOptions && a == "--group") {
@@ -161,7 +154,9 @@ std::string sentName(const config::SentGroup& g) {
     return what;
 }
 
-int printReport(CliContext& c, const config::ApplyReport& r) {
+} // namespace
+
+json applyReportJson(const config::ApplyReport& r) {
     json sent = json::array();
     for (const config::SentGroup& g : r.sent) {
         json entry{{"name", groupName(g.at)}, {"group", g.at.group}, {"item", g.at.item},
@@ -178,52 +173,55 @@ int printReport(CliContext& c, const config::ApplyReport& r) {
     for (const config::GroupItem& g : r.skipped) {
         skipped.push_back(groupName(g));
     }
-    if (c.json()) {
-        json signatures = json::array();
-        for (const auto& [profile, value] : r.newSignatures) {
-            signatures.push_back({{"profile", profile}, {"value", value}});
-        }
-        json out{{"profile", r.profile},
-                 {"connection", connectionName(r.connection)},
-                 {"repeat", r.repeat},
-                 {"path", r.unreached ? "not reached" : pathName(r.path)},
-                 {"queryFailed", r.queryFailed},
-                 {"reached", !r.unreached},
-                 {"sent", sent},
-                 {"skipped", skipped},
-                 {"newSignatures", signatures},
-                 {"signaturesWritten", r.signaturesWritten},
-                 {"busy", !r.busy.empty()},
-                 {"saved", r.saved.saved}};
-        if (r.readBack) {
-            out["readBack"] = readBackJson(*r.readBack);
-        }
-        std::printf("%s\n", out.dump(4).c_str());
-    } else {
-        std::printf("profile %d over the %s, each group %d time%s: %s%s\n", r.profile,
-                    connectionName(r.connection), r.repeat, r.repeat == 1 ? "" : "s",
-                    r.unreached ? "not reached" : pathName(r.path),
-                    r.queryFailed ? " (a query went unanswered)" : "");
-        for (const config::SentGroup& g : r.sent) {
-            std::printf("  %-18s x%d%s\n", sentName(g).c_str(), g.times,
-                        g.reached() ? "" : "  failed");
-        }
-        if (r.sent.empty()) {
-            std::printf("  nothing written\n");
-        }
-        for (const config::GroupItem& g : r.skipped) {
-            std::printf("  %-18s skipped\n", groupName(g).c_str());
-        }
-        for (const auto& [profile, value] : r.newSignatures) {
-            std::printf("new signature of profile %d: %u%s\n", profile,
-                        static_cast<unsigned>(value),
-                        r.signaturesWritten ? "" : " (kept for the next full write)");
-        }
-        if (r.readBack) {
-            std::printf("read back:\n");
-            printReadBack(*r.readBack);
-        }
+    json signatures = json::array();
+    for (const auto& [profile, value] : r.newSignatures) {
+        signatures.push_back({{"profile", shownProfile(profile)}, {"value", value}});
     }
+    json out{{"profile", shownProfile(r.profile)},
+             {"connection", connectionName(r.connection)},
+             {"repeat", r.repeat},
+             {"path", r.unreached ? "not reached" : pathName(r.path)},
+             {"queryFailed", r.queryFailed},
+             {"reached", !r.unreached},
+             {"sent", sent},
+             {"skipped", skipped},
+             {"newSignatures", signatures},
+             {"signaturesWritten", r.signaturesWritten},
+             {"busy", !r.busy.empty()},
+             {"saved", r.saved.saved}};
+    if (r.readBack) {
+        out["readBack"] = readBackJson(*r.readBack);
+    }
+    return out;
+}
+
+void printApplyText(const config::ApplyReport& r) {
+    std::printf("profile %d over the %s, each group %d time%s: %s%s\n", shownProfile(r.profile),
+                connectionName(r.connection), r.repeat, r.repeat == 1 ? "" : "s",
+                r.unreached ? "not reached" : pathName(r.path),
+                r.queryFailed ? " (a query went unanswered)" : "");
+    for (const config::SentGroup& g : r.sent) {
+        std::printf("  %-18s x%d%s\n", sentName(g).c_str(), g.times,
+                    g.reached() ? "" : "  failed");
+    }
+    if (r.sent.empty()) {
+        std::printf("  nothing written\n");
+    }
+    for (const config::GroupItem& g : r.skipped) {
+        std::printf("  %-18s skipped\n", groupName(g).c_str());
+    }
+    for (const auto& [profile, value] : r.newSignatures) {
+        std::printf("new signature of profile %d: %u%s\n", shownProfile(profile),
+                    static_cast<unsigned>(value),
+                    r.signaturesWritten ? "" : " (kept for the next full write)");
+    }
+    if (r.readBack) {
+        std::printf("read back:\n");
+        printReadBack(*r.readBack);
+    }
+}
+
+int applyExitCode(const config::ApplyReport& r) {
     if (!r.saved.saved) {
         printError("MouseConfig.json was not saved: " + r.saved.error);
         return kExitFailure;
@@ -249,10 +247,13 @@ int printReport(CliContext& c, const config::ApplyReport& r) {
     return code;
 }
 
-} // namespace
-
 int printApplyReport(CliContext& c, const config::ApplyReport& report) {
-    return printReport(c, report);
+    if (c.json()) {
+        std::printf("%s\n", applyReportJson(report).dump(4).c_str());
+    } else {
+        printApplyText(report);
+    }
+    return applyExitCode(report);
 }
 
 int runApply(CliContext& c, CommandArgs args) {
@@ -286,7 +287,7 @@ int runApply(CliContext& c, CommandArgs args) {
             s.flags.editedButton = *options->item;
         }
     }
-    return printReport(c, s.sequence->run(s.device));
+    return printApplyReport(c, s.sequence->run(s.device));
 }
 
 int runMacrosSend(CliContext& c, CommandArgs args) {
@@ -305,7 +306,7 @@ int runMacrosSend(CliContext& c, CommandArgs args) {
     // macro's image.
     s.flags.keysOnly = true;
     s.flags.setRequest(2 | config::kFullApplyBit, s.config.currentProfile);
-    return printReport(c, s.sequence->run(s.device));
+    return printApplyReport(c, s.sequence->run(s.device));
 }
 
 int runReadback(CliContext& c, CommandArgs args) {
@@ -322,11 +323,11 @@ int runReadback(CliContext& c, CommandArgs args) {
     const macros::SaveOutcome saved = s.config.save(config::mouseConfigFile(s.device.folder));
     if (c.json()) {
         json out = readBackJson(rb);
-        out["profile"] = profile;
+        out["profile"] = shownProfile(profile);
         out["saved"] = saved.saved;
         std::printf("%s\n", out.dump(4).c_str());
     } else {
-        std::printf("profile %d read back from the mouse:\n", profile);
+        std::printf("profile %d read back from the mouse:\n", shownProfile(profile));
         printReadBack(rb);
     }
     if (!saved.saved) {

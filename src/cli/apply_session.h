@@ -9,6 +9,7 @@
 #include "util/writer_lock.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace glide::cli {
@@ -36,6 +37,11 @@ int openSession(CliContext& c, Session& s);
 // would write buttons (their macros come from the library). Else kExitOk.
 int refuseButtonsWithoutLibrary(const Session& s);
 
+// What an apply wrote: as one JSON object (profiles counted from 1), as lines for people, and
+// the exit code it stands for (the failure printed on stderr).
+nlohmann::json applyReportJson(const config::ApplyReport& report);
+void printApplyText(const config::ApplyReport& report);
+int applyExitCode(const config::ApplyReport& report);
 // Prints what an apply wrote (as JSON with --json) and returns the exit code it stands for.
 int printApplyReport(CliContext& c, const config::ApplyReport& report);
 

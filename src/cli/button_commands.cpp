@@ -3,6 +3,7 @@
 // page (the left-click rule, the macro use counters), then written to the mouse.
 #include "cli/apply_session.h"
 #include "cli/commands.h"
+#include "cli/edit_session.h"
 #include "config/apply_image.h"
 #include "config/button_rules.h"
 #include "settings/ini_file.h"
@@ -70,15 +71,6 @@ std::optional<std::vector<int>> heldWord(CliContext& c, const catalogue::Feature
     return std::vector<int>{rq.u8(1), rq.u8(2), rq.u8(3), rq.u8(4)};
 }
 
-std::optional<int> number(const std::string& text, int low, int high) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) {
-        return std::nullopt;
-    }
-    return v;
-}
-
 // The macro named (or with the GUID) `macroName` in the group named (or with the GUID)
 // `groupName`, as a choice; nullopt when the library has none.
 std::optional<config::ButtonChoice> macroChoice(const macros::MacroLibrary& library,
@@ -104,30 +96,22 @@ struct ButtonRequest {
     std::string key;
     std::string group;
     std::string macro;
-    std::optional<int> profile;
+    EditOptions options;
 };
 
-constexpr const char* kButtonUsage = "button N CODE|key NAME|macro GROUP MACRO [--profile P]";
+constexpr const char* kButtonUsage =
+    "button N CODE|key NAME|macro GROUP MACRO [--profile P] [--no-apply]";
 
+// The words after `button` (or after `macros bind`, as "N macro GROUP MACRO").
 std::optional<ButtonRequest> parseButton(CommandArgs args) {
     ButtonRequest r;
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--profile") {
-            const auto p = i + 1 < args.size() ? number(args[i + 1], 0, config::kProfileCount - 1)
-                                               : std::nullopt;
-            if (!p) {
-                printError("--profile takes 0, 1 or 2");
-                return std::nullopt;
-            }
-            r.profile = p;
-            ++i;
-        } else {
-            words.push_back(args[i]);
-        }
+    const auto taken = takeEditOptions(args, r.options);
+    if (!taken) {
+        return std::nullopt;
     }
+    const std::vector<std::string>& words = *taken;
     const auto button =
-        words.empty() ? std::nullopt : number(words[0], 0, config::kButtonCount - 1);
+        words.empty() ? std::nullopt : parseInt(words[0], 0, config::kButtonCount - 1);
     if (!button || words.size() < 2) {
         printError(std::string("usage: glidectl ") + kButtonUsage);
         return std::nullopt;
@@ -140,7 +124,7 @@ std::optional<ButtonRequest> parseButton(CommandArgs args) {
         r.kind = ButtonRequest::Kind::Macro;
         r.group = words[2];
         r.macro = words[3];
-    } else if (const auto code = number(words[1], 0, 0xFFFF); code && words.size() == 2) {
+    } else if (const auto code = parseInt(words[1], 0, 0xFFFF); code && words.size() == 2) {
         r.code = *code;
     } else {
         printError(std::string("usage: glidectl ") + kButtonUsage);
@@ -182,7 +166,7 @@ int runButtons(CliContext& c, CommandArgs args) {
     int unanswered = 0;
     json out = json::array();
     if (!c.json()) {
-        std::printf("profile %d of %s:\n", profile, s.record->matchedName.c_str());
+        std::printf("profile %d of %s:\n", shownProfile(profile), s.record->matchedName.c_str());
     }
     for (const int n : config::modelButtons(s.feature)) {
         const config::ButtonAssignment& entry =
@@ -200,7 +184,7 @@ int runButtons(CliContext& c, CommandArgs args) {
         }
     }
     if (c.json()) {
-        std::printf("%s\n", json{{"profile", profile}, {"buttons", out}}.dump(4).c_str());
+        std::printf("%s\n", json{{"profile", shownProfile(profile)}, {"buttons", out}}.dump(4).c_str());
     }
     if (unanswered > 0) {
         printError(std::to_string(unanswered) + " button" + (unanswered == 1 ? "" : "s") +
@@ -210,68 +194,86 @@ int runButtons(CliContext& c, CommandArgs args) {
     return kExitOk;
 }
 
-int runButton(CliContext& c, CommandArgs args) {
-    const auto request = parseButton(args);
-    if (!request) {
-        return kExitUsage;
-    }
-    Session s;
-    if (const int rc = openSession(c, s); rc != kExitOk) {
-        return rc;
-    }
+namespace {
+
+// The assignment of one button through the button page's rules.
+EditResult assign(CliContext& c, Session& s, const ButtonRequest& request, int profile) {
     if (const int rc = refuseButtonsWithoutLibrary(s); rc != kExitOk) {
-        return rc;
+        return EditResult::refused("the macro library cannot be read", rc);
     }
     const std::vector<int> buttons = config::modelButtons(s.feature);
-    if (std::find(buttons.begin(), buttons.end(), request->button) == buttons.end()) {
-        printError("the model has no button " + std::to_string(request->button));
-        return kExitUsage;
+    if (std::find(buttons.begin(), buttons.end(), request.button) == buttons.end()) {
+        std::string shown;
+        for (const int n : buttons) {
+            shown += (shown.empty() ? "" : ", ") + std::to_string(n);
+        }
+        return EditResult::refused("the " + s.record->entry.productName + " has no button " +
+                                   std::to_string(request.button) + " (its buttons: " + shown +
+                                   ")");
     }
-    config::ButtonChoice choice{request->code, {}, {}};
-    if (request->kind == ButtonRequest::Kind::Key) {
-        const auto scan = config::scanForKeyName(s.keys, request->key);
+    config::ButtonChoice choice{request.code, {}, {}};
+    if (request.kind == ButtonRequest::Kind::Key) {
+        const auto scan = config::scanForKeyName(s.keys, request.key);
         const auto code = scan ? config::keyCodeForScan(*scan) : std::nullopt;
         if (!code) {
-            printError("no keyboard key is named " + request->key);
-            return kExitFailure;
+            return EditResult::refused("no keyboard key is named " + request.key);
         }
         choice.code = *code;
-    } else if (request->kind == ButtonRequest::Kind::Macro) {
-        const auto macro = macroChoice(*s.library, request->group, request->macro);
+    } else if (request.kind == ButtonRequest::Kind::Macro) {
+        const auto macro = macroChoice(*s.library, request.group, request.macro);
         if (!macro) {
-            printError("the macro library has no macro " + request->macro + " in group " +
-                       request->group);
-            return kExitFailure;
+            return EditResult::refused("the macro library has no macro " + request.macro +
+                                       " in group " + request.group);
         }
         choice = *macro;
     }
-
     const config::FunctionTexts texts = functionTexts(c);
-    const int current = std::clamp(s.config.currentProfile, 0, config::kProfileCount - 1);
-    const int profile = request->profile.value_or(current);
     const config::AssignResult result =
-        config::assignButton(s.config, profile, request->button, choice, *s.library, s.feature,
+        config::assignButton(s.config, profile, request.button, choice, *s.library, s.feature,
                              {texts, *s.library, s.keys});
     if (result.status != config::AssignStatus::Stored) {
-        printError(refusal(result.status));
-        return kExitFailure;
+        return EditResult::refused(refusal(result.status));
     }
-    if (!c.json()) {
-        std::printf("%s of profile %d: %d %s\n", buttonLabel(request->button).c_str(), profile,
-                    choice.code, result.text.c_str());
+    const config::ButtonAssignment& entry =
+        s.config.buttonTables[static_cast<std::size_t>(profile)]
+                             [static_cast<std::size_t>(request.button)];
+    Edit e;
+    e.group = config::buttonWriteGroup(request.button);
+    e.button = request.button;
+    e.fields = {{"button", request.button},
+                {"code", entry.code},
+                {"text", result.text},
+                {"macroGuid", entry.macroGuid},
+                {"groupGuid", entry.groupGuid}};
+    e.text = buttonLabel(request.button) + " of profile " + std::to_string(shownProfile(profile)) +
+             ": " + std::to_string(entry.code) + " " + result.text;
+    return EditResult::done(std::move(e));
+}
+
+int runAssign(CliContext& c, const ButtonRequest& request) {
+    return runEdit(c, request.options,
+                   [&](Session& s, int profile) { return assign(c, s, request, profile); });
+}
+
+} // namespace
+
+int runButton(CliContext& c, CommandArgs args) {
+    const auto request = parseButton(args);
+    return request ? runAssign(c, *request) : kExitUsage;
+}
+
+int runMacrosBind(CliContext& c, CommandArgs args) {
+    // macros bind N GROUP MACRO [options]: the button N takes the macro.
+    std::vector<std::string> words(args.begin(), args.end());
+    const auto firstOption = std::find_if(words.begin(), words.end(),
+                                          [](const std::string& w) { return w.rfind("--", 0) == 0; });
+    if (std::distance(words.begin(), firstOption) != 3) {
+        printError("usage: glidectl macros bind N GROUP MACRO [--profile P] [--no-apply]");
+        return kExitUsage;
     }
-    if (profile == current) {
-        s.flags.setRequest(config::buttonWriteGroup(request->button), profile);
-        s.flags.editedButton = request->button;
-    } else {
-        // The mouse writes into the table of its current profile: it switches to the profile
-        // and takes all of it.
-        s.config.currentProfile = profile;
-        s.flags.setRequest(config::kFullApplyBit | 2, profile);
-        s.flags.profileSelected = true;
-        s.flags.configReplaced = true;
-    }
-    return printApplyReport(c, s.sequence->run(s.device));
+    words.insert(words.begin() + 1, "macro");
+    const auto request = parseButton(words);
+    return request ? runAssign(c, *request) : kExitUsage;
 }
 
 } // namespace glide::cli

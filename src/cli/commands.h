@@ -29,6 +29,12 @@ int runLighting(CliContext& context, CommandArgs args);
 int runRate(CliContext& context, CommandArgs args);
 int runWatch(CliContext& context, CommandArgs args);
 
+// Setting commands: the pages' changes (dpi_commands.cpp, lighting_commands.cpp).
+int runDpiEdit(CliContext& context, CommandArgs args);
+int runRateEdit(CliContext& context, CommandArgs args);
+int runProfile(CliContext& context, CommandArgs args);
+int runLightingEdit(CliContext& context, CommandArgs args);
+
 // Document commands (document_commands.cpp).
 int runConfig(CliContext& context, CommandArgs args);
 int runMacros(CliContext& context, CommandArgs args);
@@ -36,6 +42,8 @@ int runMacros(CliContext& context, CommandArgs args);
 // Button commands (button_commands.cpp).
 int runButtons(CliContext& context, CommandArgs args);
 int runButton(CliContext& context, CommandArgs args);
+// macros bind N GROUP MACRO: button N takes the macro, as the assignment panel binds it.
+int runMacrosBind(CliContext& context, CommandArgs args);
 
 // Apply commands (apply_commands.cpp).
 int runApply(CliContext& context, CommandArgs args);

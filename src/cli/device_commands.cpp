@@ -164,6 +164,9 @@ int runState(CliContext& c, CommandArgs args) {
 }
 
 int runDpi(CliContext& c, CommandArgs args) {
+    if (!args.empty()) {
+        return runDpiEdit(c, args);
+    }
     catalogue::DeviceRecord* record = nullptr;
     if (const auto end = openForQueries(c, args, record)) {
         return *end;
@@ -314,6 +317,9 @@ int runLighting(CliContext& c, CommandArgs args) {
     if (!args.empty() && args.front() == "--table") {
         return printModeTable(c, args.subspan(1));
     }
+    if (!args.empty()) {
+        return runLightingEdit(c, args);
+    }
     catalogue::DeviceRecord* record = nullptr;
     if (const auto end = openForQueries(c, args, record)) {
         return *end;
@@ -349,6 +355,9 @@ int runLighting(CliContext& c, CommandArgs args) {
 }
 
 int runRate(CliContext& c, CommandArgs args) {
+    if (!args.empty()) {
+        return runRateEdit(c, args);
+    }
     catalogue::DeviceRecord* record = nullptr;
     if (const auto end = openForQueries(c, args, record)) {
         return *end;

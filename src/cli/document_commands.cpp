@@ -247,20 +247,24 @@ int showMacro(CliContext& c, const macros::MacroLibrary& library, const std::str
 
 int runMacros(CliContext& c, CommandArgs args) {
     if (args.empty()) {
-        printError("macros needs list, show GROUP MACRO, send, export GROUP FILE, import FILE "
-                   "or reset");
+        printError("macros needs list, show GROUP MACRO, bind N GROUP MACRO, send, "
+                   "export GROUP FILE, import FILE or reset");
         return kExitUsage;
     }
     const std::string& verb = args[0];
     if (verb == "send") {
         return runMacrosSend(c, args.subspan(1));
     }
+    if (verb == "bind") {
+        return runMacrosBind(c, args.subspan(1));
+    }
     const std::size_t want = verb == "list" || verb == "reset" ? 1
                              : verb == "import"                ? 2
                              : verb == "export" || verb == "show" ? 3
                                                                   : 0;
     if (want == 0 || args.size() != want) {
-        printError("usage: macros list | macros show GROUP MACRO | macros send | "
+        printError("usage: macros list | macros show GROUP MACRO | macros bind N GROUP MACRO | "
+                   "macros send | "
                    "macros export GROUP FILE | macros import FILE | macros reset");
         return kExitUsage;
     }

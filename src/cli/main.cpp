@@ -21,12 +21,20 @@ constexpr Command kCommands[] = {
     {"list", "", "the catalogue's devices that are present", runList},
     {"state", "", "link, battery, charging, sensor, current profile, signatures", runState},
     {"dpi", "", "the DPI levels the mouse holds", runDpi},
+    {"dpi", "LEVEL DPI|enable LEVEL|disable LEVEL|current LEVEL|colour LEVEL RRGGBB",
+     "change a DPI level as the DPI page does", runDpi},
     {"lighting", "[--table [MODEL]]",
      "the lighting state the mouse reports; --table: the model's lighting modes", runLighting},
+    {"lighting", "mode NAME|INDEX|brightness N|speed N|direction NAME|colour SLOT RRGGBB|off",
+     "change the lighting as the lighting page does", runLighting},
     {"rate", "", "the report-rate code the mouse reports", runRate},
+    {"rate", "HZ", "the report rate of the connection in use, as the rate options set it",
+     runRate},
+    {"profile", "[P]", "the profile in use (1..3); P: switch to it as the profile list does",
+     runProfile},
     {"watch", "", "device events as they happen, one line each, until interrupted", runWatch},
     {"config", "export FILE|import FILE|reset", "the mouse configuration's files", runConfig},
-    {"macros", "list|show GROUP MACRO|send|export GROUP FILE|import FILE|reset",
+    {"macros", "list|show GROUP MACRO|bind N GROUP MACRO|send|export GROUP FILE|import FILE|reset",
      "the macro library, one macro's steps, the download of the macros, the group files",
      runMacros},
     {"apply", "[--full] [--group G [--item I]] [--profile P]",
@@ -34,7 +42,7 @@ constexpr Command kCommands[] = {
     {"readback", "[--profile P]", "read lighting mode, DPI level and rate back into it",
      runReadback},
     {"buttons", "", "each button's assignment beside the word the mouse holds", runButtons},
-    {"button", "N CODE|key NAME|macro GROUP MACRO [--profile P]",
+    {"button", "N CODE|key NAME|macro GROUP MACRO",
      "assign button N as the button page does, and write it", runButton},
 };
 
@@ -61,6 +69,9 @@ void printUsage(std::FILE* out) {
             std::string(c.name) + (c.usage.empty() ? "" : " ") + std::string(c.usage);
         std::fprintf(out, "  %-34s %s\n", head.c_str(), std::string(c.summary).c_str());
     }
+    std::fprintf(out, "\nthe commands that change a setting also take --profile P (1..3: that "
+                      "profile, which\nthe mouse switches to) and --no-apply (the document "
+                      "only)\n");
     std::fprintf(out, "\n--wait SECONDS: how long apply and readback wait while another program "
                       "writes\nto the mouse (default 15)\n\nexit codes:\n");
     for (const ExitCode& e : kExitCodes) {

@@ -31,8 +31,6 @@ bool changesConfig(GroupItem at) {
            at != groupItemOf(WriteGroup::Signature);
 }
 
-constexpr std::string_view kPendingKey = "Pending";
-
 } // namespace
 
 ApplyRun::ApplyRun(ApplySequence& sequence, const ApplyDevice& device)
@@ -284,7 +282,7 @@ void ApplyRun::beginWriting() {
         preSaved_ = settings::iniModify(file, [&](settings::IniDocument& ini) {
             putSignatures(ini, drawn);
             for (const auto& [p, value] : drawn) {
-                ini.writeInt("RANDOM", std::string(kPendingKey) + std::to_string(p), 1);
+                putPending(ini, p, true);
             }
             return true;
         });
@@ -349,12 +347,7 @@ void ApplyRun::persist(std::span<const Signature> renewed, std::span<const int> 
                 putDpiMirror(ini, feature_, config_);
                 putSignatures(ini, renewed);
                 for (const int p : marked) {
-                    const std::string key = std::string(kPendingKey) + std::to_string(p);
-                    if (feature_.pending[static_cast<std::size_t>(p)]) {
-                        ini.writeInt("RANDOM", key, 1);
-                    } else {
-                        ini.removeKey("RANDOM", key);
-                    }
+                    putPending(ini, p, feature_.pending[static_cast<std::size_t>(p)]);
                 }
                 return true;
             });

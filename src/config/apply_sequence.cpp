@@ -1,6 +1,8 @@
 #include "config/apply_sequence.h"
 
 #include "config/apply_run.h"
+#include "config/dpi_mirror.h"
+#include "config/profile_signatures.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -207,6 +209,31 @@ void ApplySequence::configReplaced(const ApplyDevice& device) {
     }
     flags_.configReplaced.store(true);
     flags_.fullApply.store(true);
+}
+
+macros::SaveOutcome ApplySequence::saveUnapplied(const ApplyDevice& device, int profile) {
+    macros::SaveOutcome saved = device.config->save(mouseConfigFile(device.folder));
+    if (!saved.saved) {
+        return saved;
+    }
+    const int p = std::clamp(profile, 0, kProfileCount - 1);
+    device.feature->pending[static_cast<std::size_t>(p)] = true;
+    const auto file = catalogue::featureFile(device.folder);
+    bool written = false;
+    try {
+        written = settings::iniModify(file, [&](settings::IniDocument& ini) {
+            putDpiMirror(ini, *device.feature, *device.config);
+            putPending(ini, p, true);
+            return true;
+        });
+    } catch (const std::exception& e) {
+        util::debugLog("%s: %s\n", file.string().c_str(), e.what());
+    }
+    if (!written) {
+        saved.saved = false;
+        saved.error = "cannot write " + file.string();
+    }
+    return saved;
 }
 
 bool ApplySequence::ensureSignatures(const ApplyDevice& device) {

@@ -199,6 +199,11 @@ public:
     // into the document (cable or dongle). Values whose query failed are left as they were.
     ReadBack readBack(const ApplyDevice& device, int profile);
 
+    // Saves a document changed without an apply (MouseConfig.json and the DPI mirror) and
+    // marks `profile` as not held by the mouse, so that the next full apply writes all of it.
+    // Not while an apply runs.
+    macros::SaveOutcome saveUnapplied(const ApplyDevice& device, int profile);
+
     // After an import or a reset replaced the document: draws four new signatures and sets
     // configReplaced and fullApply, so that the next apply writes everything. UI thread, not
     // while an apply runs.

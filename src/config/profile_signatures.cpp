@@ -50,6 +50,15 @@ void putSignatures(settings::IniDocument& ini, std::span<const Signature> signat
     }
 }
 
+void putPending(settings::IniDocument& ini, int slot, bool pending) {
+    const std::string key = "Pending" + std::to_string(slot);
+    if (pending) {
+        ini.writeInt(kSignatureSection, key, 1);
+    } else {
+        ini.removeKey(kSignatureSection, key);
+    }
+}
+
 std::uint16_t renewSignature(SignatureDrawer& drawer, catalogue::FeatureProfile& feature,
                              const std::filesystem::path& deviceFolder, int profile) {
     if (profile < 0 || profile >= catalogue::kProfileSignatures) {

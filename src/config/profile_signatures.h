@@ -38,6 +38,10 @@ using Signature = std::pair<int, std::uint16_t>;
 // Sets RANDOM/Profile<slot> = value for each signature in `ini`.
 void putSignatures(settings::IniDocument& ini, std::span<const Signature> signatures);
 
+// Sets (1) or removes RANDOM/Pending<slot>: whether the mouse may hold less of that profile
+// than its documents say, so that the next full apply writes all of it.
+void putPending(settings::IniDocument& ini, int slot, bool pending);
+
 // Draws a new signature for `profile` (0..3), never the one it replaces, keeps it in `feature`
 // and writes it to the device folder's DeviceFeature.ini. Returns the value (0 for a profile
 // outside 0..3, nothing drawn); a file error is logged and the value kept in memory.

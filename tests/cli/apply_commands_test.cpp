@@ -82,12 +82,13 @@ TEST_F(GlidectlApply, PartialAppliesAndAProfileChoice) {
     out = json::parse(r.out);
     EXPECT_EQ(out["sent"][0]["button"], 2);
 
-    r = run({"--json", "apply", "--full", "--profile", "2"});
+    // Profiles are counted from 1, as the profile list shows them.
+    r = run({"--json", "apply", "--full", "--profile", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     out = json::parse(r.out);
-    EXPECT_EQ(out["profile"], 2);
+    EXPECT_EQ(out["profile"], 3);
     EXPECT_EQ(document()["mouseconfig"]["mousemain"]["curporfile"], 2);
-    EXPECT_EQ(out["newSignatures"][0]["profile"], 2);
+    EXPECT_EQ(out["newSignatures"][0]["profile"], 3);
     EXPECT_EQ(out["newSignatures"][0]["value"], storedSignature(2));
 }
 
@@ -118,7 +119,8 @@ TEST_F(GlidectlApply, BadUseAndBadDocumentsHaveTheirExitCodes) {
         {{"apply", "--group", "8"}, "inprocess:cable", 2},
         {{"apply", "--group", "6", "--item", "3"}, "inprocess:cable", 2},
         {{"apply", "--group", "2", "--item", "7"}, "inprocess:cable", 2},
-        {{"apply", "--full", "--profile", "3"}, "inprocess:cable", 2},
+        {{"apply", "--full", "--profile", "4"}, "inprocess:cable", 2},
+        {{"apply", "--full", "--profile", "0"}, "inprocess:cable", 2},
         {{"apply", "--full", "--profile"}, "inprocess:cable", 2},
         {{"apply", "--full", "--group", "x"}, "inprocess:cable", 2},
         {{"readback", "--full"}, "inprocess:cable", 2},

@@ -46,7 +46,7 @@ TEST_F(GlidectlButtons, ButtonsShowTheAssignmentBesideTheMousesWord) {
     const auto r = run({"--json", "buttons"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json out = json::parse(r.out);
-    EXPECT_EQ(out["profile"], 0);
+    EXPECT_EQ(out["profile"], 1);
     const json& buttons = out["buttons"];
     ASSERT_EQ(buttons.size(), 11U) << "nine buttons and the wheel's two directions";
     EXPECT_EQ(buttons[0], (json{{"button", 1},
@@ -68,31 +68,34 @@ TEST_F(GlidectlButtons, ButtonAssignsThroughTheRulesAndWritesTheButton) {
     auto r = run({"--json", "button", "4", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(code(4), 3);
-    const json report = json::parse(r.out);
+    const json out = json::parse(r.out);
+    EXPECT_EQ(out["button"], 4);
+    EXPECT_EQ(out["code"], 3);
+    const json& report = out["apply"];
     ASSERT_FALSE(report["sent"].empty());
     EXPECT_EQ(report["sent"][0]["group"], 4);
     EXPECT_EQ(report["sent"][0]["button"], 4);
 
     r = run({"--json", "button", "16", "58"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(json::parse(r.out)["sent"][0]["group"], 5);
+    EXPECT_EQ(json::parse(r.out)["apply"]["sent"][0]["group"], 5);
     EXPECT_EQ(code(16), 58);
 
     ASSERT_EQ(run({"button", "5", "key", "f1"}).exitCode, 0);
     EXPECT_EQ(code(5), 256 + 0x3A);
 
-    // The last left click stays.
+    // The last left click stays: refused as the page refuses it.
     r = run({"button", "1", "3"});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("left click"), std::string::npos) << r.err;
     EXPECT_EQ(code(1), 1);
 
     // Another profile: stored there, and the mouse switches to it to take it.
-    r = run({"--json", "button", "4", "5", "--profile", "2"});
+    r = run({"--json", "button", "4", "5", "--profile", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(code(4, 2), 5);
     EXPECT_EQ(code(4, 0), 3);
-    EXPECT_EQ(json::parse(r.out)["path"], "full write");
+    EXPECT_EQ(json::parse(r.out)["apply"]["path"], "full write");
 }
 
 TEST_F(GlidectlButtons, MacroCountersChangeOnlyWithTheBinding) {
@@ -116,11 +119,11 @@ TEST_F(GlidectlButtons, BadUseHasItsExitCodes) {
         {{"button", "4"}, 2},
         {{"button", "x", "3"}, 2},
         {{"button", "4", "3", "extra"}, 2},
-        {{"button", "4", "3", "--profile", "3"}, 2},
+        {{"button", "4", "3", "--profile", "4"}, 2},
         {{"button", "12", "3"}, 2}, // the model has nine buttons
-        {{"button", "4", "key", "NoSuchKey"}, 1},
-        {{"button", "4", "macro", "Examples", "Nope"}, 1},
-        {{"button", "4", "511"}, 1}, // no key has usage 0xFF
+        {{"button", "4", "key", "NoSuchKey"}, 2},
+        {{"button", "4", "macro", "Examples", "Nope"}, 2},
+        {{"button", "4", "511"}, 2}, // no key has usage 0xFF
         {{"buttons", "extra"}, 2},
     };
     ASSERT_EQ(run({"buttons"}).exitCode, 0); // seeds the data folder

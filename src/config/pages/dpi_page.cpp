@@ -2,7 +2,7 @@
 
 #include "config/dpi_mirror.h"
 #include "config/pages/colour_pick.h"
-#include "config/pages/dpi_rules.h"
+#include "config/dpi_rules.h"
 #include "toolkit/button.h"
 #include "toolkit/edit.h"
 #include "toolkit/label.h"
@@ -192,7 +192,10 @@ void DpiPage::onLevelSelected(toolkit::TNotifyUI& msg, int level) {
         show();
         return;
     }
-    ctx_.profileSettings().currentDpiLevel = level;
+    if (!selectDpiLevel(ctx_.profileSettings(), level)) {
+        show(); // a disabled level's option is disabled: the current one stays selected
+        return;
+    }
     showLevelControls(level);
     requestDpiWrite();
 }

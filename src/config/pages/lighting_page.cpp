@@ -1,7 +1,7 @@
 #include "config/pages/lighting_page.h"
 
 #include "config/pages/colour_pick.h"
-#include "config/pages/lighting_rules.h"
+#include "config/lighting_rules.h"
 #include "toolkit/button.h"
 #include "toolkit/combo.h"
 #include "toolkit/label.h"
@@ -208,11 +208,11 @@ void LightingPage::onModeSelected(toolkit::TNotifyUI& msg, int /*index*/) {
         return;
     }
     const auto mode = static_cast<int>(msg.wParam);
-    if (!ctx_.editable() || !ctx_.device.feature->listsLedMode(mode)) {
+    if (!ctx_.editable() ||
+        !selectLightingMode(*ctx_.device.config, ctx_.profile(), *ctx_.device.feature, mode)) {
         show(); // the list goes back to the mode the document holds
         return;
     }
-    ctx_.device.config->lighting[static_cast<std::size_t>(ctx_.profile())][0].selectedMode = mode;
     editedMode_ = mode;
     show();
     ctx_.requestApply(kLightingGroupWrite);

@@ -1,7 +1,7 @@
 #include "config/pages/mouse_pages.h"
 
 #include "config/button_rules.h"
-#include "config/pages/dpi_rules.h"
+#include "config/dpi_rules.h"
 
 namespace glide::config::pages {
 

@@ -3,7 +3,7 @@
 #include "toolkit/resource_manager.h"
 
 #include "config/dpi_mirror.h"
-#include "config/pages/rate_rules.h"
+#include "config/rate_rules.h"
 #include "device/window_messages.h"
 #include "toolkit/combo.h"
 #include "toolkit/container.h"

@@ -2,7 +2,7 @@
 // controls, against the virtual mouse; a profile switch pressed on the mouse itself, seen
 // through the device monitor.
 #include "config/dpi_mirror.h"
-#include "config/pages/rate_rules.h"
+#include "config/rate_rules.h"
 #include "device/device_monitor.h"
 #include "pages_rig.h"
 #include "settings/ini_file.h"

@@ -1,6 +1,7 @@
-// The rules of the DPI levels, apart from any control: gear numbers kept inside the model's
-// gear table, the gear a typed DPI selects, and enabling or disabling a level so that one level
-// always stays enabled and the current level is always an enabled one.
+// The rules of the DPI levels, apart from any control, shared by the DPI page and glidectl:
+// gear numbers kept inside the model's gear table, the gear a typed DPI selects, choosing the
+// current level, and enabling or disabling a level so that one level always stays enabled and
+// the current level is always an enabled one.
 //
 // Pure functions on the configuration document; no Qt. The caller owns the document at the
 // time (the UI thread while no apply runs).
@@ -12,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-namespace glide::config::pages {
+namespace glide::config {
 
 // Every level of every profile gets a gear in 1..gearCount. Without a gear table (a sensor
 // not known yet) the gears stay as they are, so that they survive until the table is known.
@@ -41,9 +42,13 @@ struct LevelToggle {
 // current (wrapping from 7 to 0).
 LevelToggle setLevelEnabled(ProfileSettings& profile, int level, bool enable);
 
+// Makes `level` (0..7) the current level of `profile`, as choosing its option does. A level
+// that is not enabled cannot be chosen (its option is disabled): false, nothing changed.
+bool selectDpiLevel(ProfileSettings& profile, int level);
+
 // Disables the levels the model cannot show (`shownLevels` and above; at least level 0 stays
 // shown). When that leaves no level enabled level 0 is enabled, and a current level that was
 // disabled moves on as above. Returns whether anything changed.
 bool disableLevelsFrom(ProfileSettings& profile, int shownLevels);
 
-} // namespace glide::config::pages
+} // namespace glide::config

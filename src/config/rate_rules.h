@@ -1,14 +1,15 @@
-// The report-rate choice, apart from any control: how many rate options a model offers on a
-// connection, which rate index each connection uses, and the clamping that keeps a stored
+// The report-rate choice, apart from any control, shared by the page and glidectl: how many
+// rate options a model offers on a connection, the rate in Hz each option is labelled with, which rate index each connection uses, and the clamping that keeps a stored
 // index among the options shown. Pure functions; no Qt.
 #pragma once
 
 #include "config/apply_image.h"
 #include "config/mouse_config.h"
 
+#include <optional>
 #include <string_view>
 
-namespace glide::config::pages {
+namespace glide::config {
 
 // Options of the common rate choice (indices 0..3) and of the fast models (0..6).
 inline constexpr int kCommonRateOptions = 4;
@@ -17,6 +18,12 @@ inline constexpr int kFastRateOptions = kRateIndexCount;
 // How many rate options the page shows for `model`: 7 on "R260", 7 on "R210" off the cable
 // (`wired` false), 4 otherwise.
 int rateOptionCount(std::string_view model, bool wired);
+
+// The rate of option `index` (0..6) in Hz, as the options are labelled: 125, 250, 500, 1000,
+// 2000, 4000, 8000.
+int rateHz(int index);
+// The option labelled `hz` among the first `options`; nullopt when none is.
+std::optional<int> rateIndexForHz(int hz, int options);
 
 // Whether the lighting page is offered on `model` ("R210" and "R260" have no lighting).
 bool offersLighting(std::string_view model);
@@ -34,4 +41,4 @@ int rateIndexFor(const ProfileSettings& profile, Connection connection);
 // index is set to 0 whatever was chosen).
 void storeRateIndex(ProfileSettings& profile, Connection connection, int index);
 
-} // namespace glide::config::pages
+} // namespace glide::config

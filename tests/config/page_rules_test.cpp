@@ -1,12 +1,12 @@
 // The DPI and report-rate rules of the pages on their own: gears kept in the table, the gear
 // of a typed value, enabling and disabling levels, rate indices per model and connection.
-#include "config/pages/dpi_rules.h"
-#include "config/pages/rate_rules.h"
+#include "config/dpi_rules.h"
+#include "config/rate_rules.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-namespace glide::config::pages {
+namespace glide::config {
 namespace {
 
 // Gears 400, 800, 1600, 3200 (texts as the feature profile gives them).
@@ -170,4 +170,4 @@ TEST(RateRules, AChosenOptionGoesToTheConnectionInUse) {
 }
 
 } // namespace
-} // namespace glide::config::pages
+} // namespace glide::config

@@ -1,10 +1,10 @@
 // The lighting page's rules on their own: the mode it edits, the step range, the colour slot
 // that always stays enabled, and the controls a mode's entry shows.
-#include "config/pages/lighting_rules.h"
+#include "config/lighting_rules.h"
 
 #include <gtest/gtest.h>
 
-namespace glide::config::pages {
+namespace glide::config {
 namespace {
 
 catalogue::LedModeEntry entryShowing(std::initializer_list<int> fields) {
@@ -126,4 +126,4 @@ TEST(LightingRules, TheControlsTwoEntriesShow) {
 }
 
 } // namespace
-} // namespace glide::config::pages
+} // namespace glide::config

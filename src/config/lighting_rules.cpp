@@ -1,8 +1,8 @@
-#include "config/pages/lighting_rules.h"
+#include "config/lighting_rules.h"
 
 #include <algorithm>
 
-namespace glide::config::pages {
+namespace glide::config {
 
 namespace {
 
@@ -56,6 +56,23 @@ int shownLightingMode(const catalogue::FeatureProfile& feature, int selectedMode
     return 0;
 }
 
+bool modeOffers(const catalogue::FeatureProfile& feature, int mode, int field) {
+    if (!feature.listsLedMode(mode)) {
+        return false;
+    }
+    const auto& entry = feature.ledModes[static_cast<std::size_t>(mode)];
+    return !entry->hasFlags || entry->shows(field);
+}
+
+bool selectLightingMode(MouseConfig& config, int profile, const catalogue::FeatureProfile& feature,
+                        int mode) {
+    if (profile < 0 || profile >= kProfileCount || !feature.listsLedMode(mode)) {
+        return false;
+    }
+    config.lighting[static_cast<std::size_t>(profile)][0].selectedMode = mode;
+    return true;
+}
+
 int lightingStep(int value) {
     return std::clamp(value, kLightingStepMin, kLightingStepMax);
 }
@@ -106,4 +123,4 @@ std::vector<ControlShown> lightingControls(const catalogue::LedModeEntry& entry)
     return controls;
 }
 
-} // namespace glide::config::pages
+} // namespace glide::config

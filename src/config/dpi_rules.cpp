@@ -1,10 +1,10 @@
-#include "config/pages/dpi_rules.h"
+#include "config/dpi_rules.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
-namespace glide::config::pages {
+namespace glide::config {
 
 namespace {
 
@@ -111,6 +111,15 @@ LevelToggle setLevelEnabled(ProfileSettings& profile, int level, bool enable) {
     return result;
 }
 
+bool selectDpiLevel(ProfileSettings& profile, int level) {
+    if (level < 0 || level >= kDpiLevelCount ||
+        profile.dpiLevels[static_cast<std::size_t>(level)].enabled == 0) {
+        return false;
+    }
+    profile.currentDpiLevel = level;
+    return true;
+}
+
 bool disableLevelsFrom(ProfileSettings& profile, int shownLevels) {
     const int first = std::clamp(shownLevels, 1, kDpiLevelCount);
     bool changed = false;
@@ -134,4 +143,4 @@ bool disableLevelsFrom(ProfileSettings& profile, int shownLevels) {
     return changed;
 }
 
-} // namespace glide::config::pages
+} // namespace glide::config

@@ -1,9 +1,9 @@
-#include "config/pages/rate_rules.h"
+#include "config/rate_rules.h"
 
 #include <algorithm>
 #include <array>
 
-namespace glide::config::pages {
+namespace glide::config {
 
 namespace {
 
@@ -36,6 +36,19 @@ int rateOptionCount(std::string_view model, bool wired) {
     const FastRateModel* fast = fastRateModel(model);
     return fast != nullptr && (!wired || fast->fastOverCable) ? kFastRateOptions
                                                               : kCommonRateOptions;
+}
+
+int rateHz(int index) {
+    return 125 << std::clamp(index, 0, kFastRateOptions - 1);
+}
+
+std::optional<int> rateIndexForHz(int hz, int options) {
+    for (int i = 0; i < std::min(options, kFastRateOptions); ++i) {
+        if (rateHz(i) == hz) {
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 bool offersLighting(std::string_view model) {
@@ -83,4 +96,4 @@ void storeRateIndex(ProfileSettings& profile, Connection connection, int index) 
     }
 }
 
-} // namespace glide::config::pages
+} // namespace glide::config
