@@ -4,6 +4,7 @@
 #include "config/rate_rules.h"
 #include "support/temp_dir.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace glide::config {
@@ -167,6 +168,27 @@ TEST(RateRules, AChosenOptionGoesToTheConnectionInUse) {
     EXPECT_EQ(rateOptionCount("GM-1", false), 4);
     EXPECT_FALSE(offersLighting("R260"));
     EXPECT_TRUE(offersLighting("GM-1"));
+}
+
+TEST(RateRules, TheHzOfAnOptionIsItsLabelInTheSkins) {
+    for (const char* skin : {"res", "res_black"}) {
+        const std::string xml = glide::testing::readFile(
+            std::filesystem::path(std::getenv("GLIDE_SOURCE_DIR")) / skin / "MouseDock" /
+            "page_rate.xml");
+        for (int i = 0; i < kFastRateOptions; ++i) {
+            SCOPED_TRACE(std::string(skin) + " option " + std::to_string(i + 1));
+            const std::string name = "name=\"btn_MouseAdv_UsbRate" + std::to_string(i + 1) + "\"";
+            const auto at = xml.find(name);
+            ASSERT_NE(at, std::string::npos);
+            const auto text = xml.find("text=\"", at);
+            ASSERT_NE(text, std::string::npos);
+            EXPECT_EQ(xml.substr(text + 6, xml.find('"', text + 6) - text - 6),
+                      std::to_string(rateHz(i)) + " Hz");
+            EXPECT_EQ(rateIndexForHz(rateHz(i), kFastRateOptions), i);
+        }
+    }
+    EXPECT_EQ(rateIndexForHz(2000, kCommonRateOptions), std::nullopt);
+    EXPECT_EQ(rateIndexForHz(300, kFastRateOptions), std::nullopt);
 }
 
 } // namespace
