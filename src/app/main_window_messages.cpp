@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/device_jobs.h"
 #include "app/main_window.h"
+#include "config/option_requests.h"
 #include "device/window_messages.h"
 #include "keys/linux_key_codes.h"
 #include "toolkit/edit.h"
@@ -27,25 +28,9 @@ using toolkit::WindowMessage;
 
 namespace {
 
-// The option messages: the advanced item they mark dirty (none for the power-saving switch)
-// and the write group of the apply request they send.
-struct OptionRoute {
-    toolkit::MessageId id = 0;
-    std::optional<config::DirtyItem> dirty;
-    int kind = 0;
-};
-const OptionRoute kOptionRoutes[] = {
-    {msg::WM_SetSavePower, std::nullopt, 9},
-    {msg::WM_SetSleepTime, config::DirtyItem::SleepTime, 2},
-    {msg::WM_SetRippleCtrl, config::DirtyItem::MotionOptions, 2},
-    {msg::WM_SetLodHeight, config::DirtyItem::LiftOff, 2},
-    {msg::WM_SetPdTime, config::DirtyItem::PdTime, 2},
-    {msg::WM_SetMoveWake, config::DirtyItem::MoveWake, 10},
-    {msg::WM_SetShortPress, config::DirtyItem::ShortPress, 10},
-    {msg::WM_SetDpiAdjust, config::DirtyItem::DpiAdjust, 10},
-    {msg::WM_SetAcpan, config::DirtyItem::Acpan, 10},
-    {msg::WM_SetFastWheel, config::DirtyItem::FastWheel, 10},
-};
+// The option messages and the apply each asks for.
+using OptionRoute = config::OptionRequest;
+constexpr const auto& kOptionRoutes = config::kOptionRequests;
 
 // How far above the cursor the tray menu opens.
 constexpr int kTrayMenuLift = 85;

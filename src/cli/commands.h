@@ -34,6 +34,9 @@ int runDpiEdit(CliContext& context, CommandArgs args);
 int runRateEdit(CliContext& context, CommandArgs args);
 int runProfile(CliContext& context, CommandArgs args);
 int runLightingEdit(CliContext& context, CommandArgs args);
+// set NAME VALUE and get [NAME]: the advanced values (advanced_commands.cpp).
+int runSet(CliContext& context, CommandArgs args);
+int runGet(CliContext& context, CommandArgs args);
 
 // Document commands (document_commands.cpp).
 int runConfig(CliContext& context, CommandArgs args);

@@ -20,6 +20,10 @@ void request(Session& s, const Edit& edit, int profile, int current) {
     }
     s.flags.setRequest(edit.group, profile);
     s.flags.editedButton = edit.button;
+    if (edit.dirty) {
+        s.flags.markDirty(*edit.dirty);
+    }
+    s.flags.fireChanged = edit.fireChanged;
 }
 
 } // namespace

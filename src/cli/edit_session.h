@@ -19,6 +19,8 @@ struct Edit {
     int group = 0;  // the write group the page requests: 2 (profile switch), 3, 4, 5, 6, 7, 9
     int button = 0; // for groups 4 and 5: the button written
     bool profileSwitch = false; // the profile in use changed: the page's switch request
+    std::optional<config::DirtyItem> dirty; // an advanced value: the single item written
+    bool fireChanged = false;               // the rapid-fire value: its buttons are rewritten
     nlohmann::json fields;      // what the setting is now, for --json
     std::string text;           // the same in one line for people
     std::string note;           // a value the rule clamped: what it took instead, and why

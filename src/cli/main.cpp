@@ -33,6 +33,11 @@ constexpr Command kCommands[] = {
     {"profile", "[P]", "the profile in use (1..3); P: switch to it as the profile list does",
      runProfile},
     {"watch", "", "device events as they happen, one line each, until interrupted", runWatch},
+    {"set", "NAME VALUE",
+     "an advanced or power value (SleepTime, LODHeight, ..., firevalue) as the advanced page "
+     "sets it",
+     runSet},
+    {"get", "[NAME]", "the advanced and power values with their ranges", runGet},
     {"config", "export FILE|import FILE|reset", "the mouse configuration's files", runConfig},
     {"macros", "list|show GROUP MACRO|bind N GROUP MACRO|send|export GROUP FILE|import FILE|reset",
      "the macro library, one macro's steps, the download of the macros, the group files",

@@ -6,6 +6,7 @@
 
 #include "catalogue/feature_profile.h"
 #include "config/apply_image.h"
+#include "settings/ini_file.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -284,6 +285,50 @@ TEST_F(SettingCommands, ButtonsAndMacrosFamily) {
     runRows(rows);
 }
 
+TEST_F(SettingCommands, AdvancedValuesFamily) {
+    const auto set = [this](const char* key) {
+        return settings::iniReadInt(dir_ / "data/res/Set.ini", "Set", key, -1);
+    };
+    const Row rows[] = {
+        {{"set", "SleepTime", "20"},
+         [&](const json&, const json& mouse) {
+             EXPECT_EQ(set("SleepTime"), 20);
+             EXPECT_EQ(mouse["sleepSeconds"], 1200);
+         }},
+        {{"set", "LODHeight", "1"}, // sensor 7: lift-off codes 2 and 3
+         [&](const json&, const json& mouse) {
+             EXPECT_EQ(set("LODHeight"), 1);
+             EXPECT_EQ(mouse["liftOff"], 3);
+         }},
+        {{"set", "straightlinecorrecten", "on"},
+         [&](const json&, const json& mouse) {
+             EXPECT_EQ(set("StraightLineCorrectEn"), 1);
+             EXPECT_EQ(mouse["motionOptions"].get<int>() & 1, 1);
+         }},
+        {{"set", "ShortPress", "12"},
+         [&](const json&, const json& mouse) { EXPECT_EQ(mouse["options"]["2"], 12); }},
+        {{"set", "MoveWakeEn", "off"},
+         [&](const json&, const json& mouse) { EXPECT_EQ(mouse["options"]["6"], 0); }},
+        {{"set", "SavePowerSelect", "1"}, // bit 6 of the lighting mode
+         [&](const json&, const json& mouse) {
+             EXPECT_EQ(mouse["profiles"][0]["lighting"][0].get<int>() & 0x40, 0x40);
+         }},
+        {{"set", "firevalue", "12"},
+         [&](const json& doc, const json&) { EXPECT_EQ(doc["mouseadv"][0]["firevalue"], 12); }},
+    };
+    runRows(rows);
+    const auto got = run({"--json", "get"});
+    ASSERT_EQ(got.exitCode, 0) << got.err;
+    const json values = json::parse(got.out);
+    ASSERT_EQ(values.size(), 14U);
+    EXPECT_EQ(values[1], (json{{"name", "SleepTime"},
+                               {"value", 20},
+                               {"min", 1},
+                               {"max", 60},
+                               {"offered", true}}));
+    EXPECT_EQ(json::parse(run({"--json", "get", "JitterCorrectEn"}).out)["offered"], false);
+}
+
 TEST_F(SettingCommands, RefusalsAndClampsAsThePagesMakeThem) {
     ASSERT_EQ(run({"profile"}).exitCode, 0); // seeds the data folder
     // Profile 1 keeps only level 1 enabled; the Wave effect only its first colour.
@@ -314,6 +359,8 @@ TEST_F(SettingCommands, RefusalsAndClampsAsThePagesMakeThem) {
         {{"lighting", "direction", "both-ways"}, 2, "the Wave effect has no direction Both ways"},
         {{"button", "1", "3"}, 2, "at least one button must keep the left click"},
         {{"button", "12", "3"}, 2, "the GM-1 has no button 12"},
+        {{"set", "JitterCorrectEn", "1"}, 2, "the GM-1 with sensor 7 has no JitterCorrectEn"},
+        {{"set", "LODHeight", "2"}, 2, "LODHeight takes 0 or 1 (off or on), not 2"},
         // Bad words.
         {{"dpi", "9", "800"}, 2, "LEVEL is a level from 1 to 8"},
         {{"dpi", "2", "fast"}, 2, "DPI is a number or one of the gears"},
@@ -323,6 +370,9 @@ TEST_F(SettingCommands, RefusalsAndClampsAsThePagesMakeThem) {
         {{"rate", "fast"}, 2, "HZ is a report rate in Hz"},
         {{"profile", "4"}, 2, "P is a profile from 1 to 3"},
         {{"dpi", "1", "800", "--profile", "0"}, 2, "--profile takes 1, 2 or 3"},
+        {{"set", "Loudness", "1"}, 2, "no value Loudness (SavePowerSelect, SleepTime,"},
+        {{"set", "SleepTime", "soon"}, 2, "SleepTime takes a number from 1 to 60, not soon"},
+        {{"set", "SleepTime", "5", "--profile", "2"}, 2, "the same for every profile"},
         // Clamped as the pages clamp them, and said so.
         {{"dpi", "1", "30"}, 0, "30 is not a gear of this sensor: clamped to 100, the lowest gear",
          [](const json& doc) { EXPECT_EQ(level(doc, 0, 0)[1], 1); }},
@@ -334,6 +384,12 @@ TEST_F(SettingCommands, RefusalsAndClampsAsThePagesMakeThem) {
          [](const json& doc) { EXPECT_EQ(ledMode(doc, 3)["brightnessvalue"], 1); }},
         {{"lighting", "speed", "7"}, 0, "speed 7 is out of range: clamped to 5 (1 to 5)",
          [](const json& doc) { EXPECT_EQ(ledMode(doc, 3)["frequencyvalue"], 5); }},
+        {{"set", "SleepTime", "90"}, 0, "SleepTime 90 is out of range: clamped to 60 (1 to 60)",
+         [this](const json&) {
+             EXPECT_EQ(settings::iniReadInt(dir_ / "data/res/Set.ini", "Set", "SleepTime"), 60);
+         }},
+        {{"set", "firevalue", "0"}, 0, "firevalue 0 is out of range: clamped to 2 (2 to 30)",
+         [](const json& doc) { EXPECT_EQ(doc["mouseadv"][0]["firevalue"], 2); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.at(1));

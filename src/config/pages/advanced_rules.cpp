@@ -74,6 +74,28 @@ bool showsPowerSaving(std::string_view model) {
     return model != "R210" && model != "R260";
 }
 
+std::optional<std::size_t> sensorRowOf(settings::SetKey key) {
+    // In the order of kSensorRows.
+    constexpr std::array<settings::SetKey, kSensorRows.size()> kRowKeys{
+        settings::SetKey::StraightLineCorrectEn, settings::SetKey::RippleCtrlEn,
+        settings::SetKey::LODHeight, settings::SetKey::JitterCorrectEn,
+        settings::SetKey::SmoothLineEn};
+    for (std::size_t row = 0; row < kRowKeys.size(); ++row) {
+        if (kRowKeys[row] == key) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+bool offersSetting(settings::SetKey key, int chip, std::string_view model) {
+    if (key == settings::SetKey::SavePowerSelect) {
+        return showsPowerSaving(model);
+    }
+    const auto row = sensorRowOf(key);
+    return !row || sensorChip(chip).rows[*row] != RowShown::Hidden;
+}
+
 int rapidFireValue(int value) {
     return kRapidFireRange.clamp(value == 0 ? 2 : value);
 }

@@ -166,6 +166,13 @@ const SensorChip& sensorChip(int chip);
 // Whether the model offers power saving (the row IntellSavePower_Ver).
 bool showsPowerSaving(std::string_view model);
 
+// The sensor row (index into kSensorRows) that holds the option of `key`; nullopt for a value
+// every chip offers.
+std::optional<std::size_t> sensorRowOf(settings::SetKey key);
+// Whether the page offers the value of `key` on a mouse of `model` with sensor `chip`: its row
+// is not hidden for the chip (power saving: not on the models without it).
+bool offersSetting(settings::SetKey key, int chip, std::string_view model);
+
 // --- rapid fire --------------------------------------------------------------------------
 
 // The range of the rapid-fire slider btn_MouseAdv_FireCtrl (the skin's).

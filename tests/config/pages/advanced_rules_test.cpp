@@ -122,5 +122,19 @@ TEST(AdvancedRules, PowerSavingAndRapidFire) {
     }
 }
 
+TEST(AdvancedRules, AValueIsOfferedWhereItsRowIsShown) {
+    using settings::SetKey;
+    EXPECT_FALSE(offersSetting(SetKey::JitterCorrectEn, 7, "GM-1"));
+    EXPECT_TRUE(offersSetting(SetKey::JitterCorrectEn, 12, "GM-1"));
+    EXPECT_FALSE(offersSetting(SetKey::RippleCtrlEn, 12, "GM-1"));
+    EXPECT_TRUE(offersSetting(SetKey::LODHeight, 7, "GM-1"));
+    EXPECT_TRUE(offersSetting(SetKey::StraightLineCorrectEn, 5, "GM-1")) << "as the skin has it";
+    EXPECT_FALSE(offersSetting(SetKey::SmoothLineEn, 7, "GM-1"));
+    EXPECT_TRUE(offersSetting(SetKey::SmoothLineEn, 9, "GM-1"));
+    EXPECT_TRUE(offersSetting(SetKey::SleepTime, 0, "R210"));
+    EXPECT_FALSE(offersSetting(SetKey::SavePowerSelect, 7, "R210"));
+    EXPECT_TRUE(offersSetting(SetKey::SavePowerSelect, 7, "GM-1"));
+}
+
 } // namespace
 } // namespace glide::config::pages
