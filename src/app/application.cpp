@@ -46,8 +46,7 @@ Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
       }()),
       settings_(resRoot() / "Set.ini"), link_(*env_.pacer, env_.ble.get()),
       catalogue_(catalogue::DeviceCatalogue::load(resRoot())),
-      macros_(macros::macroLibraryFiles(env_.programFolder).library),
-      keys_(),
+      macros_(macros::macroLibraryFiles(env_.programFolder).library), keys_(),
       urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     if (catalogue_.entries.empty()) {
         util::debugLog("the device catalogue cannot be read: %s\n", catalogue_.error.c_str());
@@ -144,6 +143,18 @@ DeviceDocuments& Application::documents(const catalogue::DeviceRecord& record) {
         config::fillAltCodes(slot->config, slot->feature);
     }
     return *slot;
+}
+
+macros::SaveOutcome saveConfiguration(DeviceDocuments& documents) {
+    const macros::SaveOutcome saved =
+        documents.config.save(config::mouseConfigFile(documents.folder));
+    if (!saved.saved) {
+        util::debugLog("MouseConfig.json was not saved: %s\n", saved.error.c_str());
+    } else if (saved.tookOtherChanges) {
+        documents.config.load(documents.folder);
+        config::fillAltCodes(documents.config, documents.feature);
+    }
+    return saved;
 }
 
 void Application::reloadDocuments() {

@@ -30,10 +30,10 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -54,6 +54,11 @@ struct DeviceDocuments {
     config::MouseConfig config;
 };
 
+// Saves the device's configuration document. When the file held another program's changes
+// (glidectl on the same data folder), the saved file holds both and the record loads it again
+// (altCode filled): the outcome says so, and the pages are to show the record again.
+macros::SaveOutcome saveConfiguration(DeviceDocuments& documents);
+
 // What the process runs on, made by the start-up code (or a test).
 struct AppEnvironment {
     std::filesystem::path programFolder; // the folder holding res/; the working directory
@@ -64,7 +69,7 @@ struct AppEnvironment {
     std::unique_ptr<device::HidBackend> backend;
     std::unique_ptr<device::BleComponent> ble; // null: the absent component
     bool flushDataFolder = false; // the data folder was just seeded: flush it once started
-    bool demo = false; // the demo mouse (--demo): the window says so
+    bool demo = false;            // the demo mouse (--demo): the window says so
     // Starts a program detached, with its arguments and without a shell (QProcess when not
     // given; tests record the calls instead). Returns whether it started.
     std::function<bool(const util::ProgramCall&)> startProgram;

@@ -402,13 +402,10 @@ void CZPHMainWnd::saveDocuments() {
     if (docs == nullptr || app_.flags().applyBusy.load()) {
         return; // a running apply saves the document itself when it ends
     }
-    const macros::SaveOutcome saved = docs->config.save(config::mouseConfigFile(docs->folder));
-    if (!saved.saved) {
-        util::debugLog("MouseConfig.json was not saved: %s\n", saved.error.c_str());
-    }
-    for (int p = 0; p < catalogue::kProfileSignatures; ++p) {
-        catalogue::writeSignature(docs->folder, p,
-                                  docs->feature.signatures[static_cast<std::size_t>(p)]);
+    // The signatures are in DeviceFeature.ini since they were drawn; written again from
+    // memory here they could undo what another program (glidectl) wrote there since.
+    if (saveConfiguration(*docs).tookOtherChanges && !exitDone_) {
+        pages_->refresh();
     }
 }
 

@@ -4,8 +4,8 @@
 #include "app/main_window.h"
 #include "config/pages/pop_color_wnd.h"
 #include "device/window_messages.h"
-#include "util/log.h"
 #include "macros/macro_files.h"
+#include "util/log.h"
 
 namespace glide::app {
 
@@ -23,8 +23,7 @@ void MousePageSet::attach(toolkit::PaintManagerUI& pm, const QString& skinFolder
     if (!macro_) {
         macros::pages::MacroPageHost& macroHost = *this;
         macro_ = std::make_unique<macros::pages::MacroPage>(
-            app_.macros(), macros::macroLibraryFiles(app_.programFolder()), app_.keys(),
-            macroHost);
+            app_.macros(), macros::macroLibraryFiles(app_.programFolder()), app_.keys(), macroHost);
         macro_->setTexts([this](const QString& key) { return macroText(key); });
     }
     macro_->attach(pm, skinFolder);
@@ -116,12 +115,9 @@ void MousePageSet::leave() {
 }
 
 void MousePageSet::saveAndRefreshMacros() {
-    if (documents_ != nullptr && !app_.flags().applyBusy.load()) {
-        const macros::SaveOutcome saved =
-            documents_->config.save(config::mouseConfigFile(documents_->folder));
-        if (!saved.saved) {
-            util::debugLog("MouseConfig.json was not saved: %s\n", saved.error.c_str());
-        }
+    if (documents_ != nullptr && !app_.flags().applyBusy.load() &&
+        saveConfiguration(*documents_).tookOtherChanges && pages_) {
+        load(); // the document took glidectl's changes
     }
     app_.sink().post(device::msg::WM_MacroRefresh, 1, 0);
 }

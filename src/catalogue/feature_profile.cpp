@@ -96,6 +96,19 @@ void extendDpiTable(std::vector<DpiGear>& table, int step, int max) {
     }
 }
 
+namespace {
+
+void readSignatures(const IniDocument& ini, FeatureProfile& p) {
+    for (int i = 0; i < kProfileSignatures; ++i) {
+        p.signatures[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>(ini.readInt("RANDOM", numbered("Profile%d", i)));
+        p.pending[static_cast<std::size_t>(i)] =
+            ini.readInt("RANDOM", numbered("Pending%d", i)) != 0;
+    }
+}
+
+} // namespace
+
 FeatureProfile FeatureProfile::load(const std::filesystem::path& deviceFolder, int sensorCode) {
     const IniDocument ini = settings::loadIni(featureFile(deviceFolder));
     FeatureProfile p;
@@ -148,13 +161,12 @@ FeatureProfile FeatureProfile::load(const std::filesystem::path& deviceFolder, i
     }
     extendDpiTable(p.dpiTable, p.dpiStep, p.dpiMax);
 
-    for (int i = 0; i < kProfileSignatures; ++i) {
-        p.signatures[static_cast<std::size_t>(i)] =
-            static_cast<std::uint16_t>(ini.readInt("RANDOM", numbered("Profile%d", i)));
-        p.pending[static_cast<std::size_t>(i)] =
-            ini.readInt("RANDOM", numbered("Pending%d", i)) != 0;
-    }
+    readSignatures(ini, p);
     return p;
+}
+
+void reloadSignatures(const std::filesystem::path& deviceFolder, FeatureProfile& feature) {
+    readSignatures(settings::loadIni(featureFile(deviceFolder)), feature);
 }
 
 std::string FeatureProfile::gearText(int gear) const {

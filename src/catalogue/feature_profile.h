@@ -80,6 +80,10 @@ struct FeatureProfile {
 // The file of a device folder.
 std::filesystem::path featureFile(const std::filesystem::path& deviceFolder);
 
+// Reads the signatures and pending marks (section RANDOM) of the device folder's file again,
+// as another program may have written them since `feature` was loaded.
+void reloadSignatures(const std::filesystem::path& deviceFolder, FeatureProfile& feature);
+
 // Writes signature `value` of profile 0..3 to RANDOM/Profile%d. Returns false when the file
 // could not be written.
 bool writeSignature(const std::filesystem::path& deviceFolder, int profile, std::uint16_t value);

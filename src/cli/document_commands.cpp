@@ -13,6 +13,7 @@
 #include "platform/xkb_layout.h"
 #include "settings/app_settings.h"
 #include "util/utf16.h"
+#include "util/writer_lock.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -52,6 +53,7 @@ int report(const macros::FileResult& r, const std::string& done) {
 struct ConfigTarget {
     std::filesystem::path folder;
     std::string name;
+    std::string model; // the product name: the writer lock's
 };
 
 std::optional<ConfigTarget> configTarget(CliContext& c) {
@@ -63,7 +65,8 @@ std::optional<ConfigTarget> configTarget(CliContext& c) {
     for (const auto& e : cat.entries) {
         if (e.devType == catalogue::kDevTypeMouse && !e.devFolder.empty()) {
             return ConfigTarget{*root / "res" / "MouseDock" / e.devFolder,
-                                e.devNames.empty() ? e.productName : e.devNames.front()};
+                                e.devNames.empty() ? e.productName : e.devNames.front(),
+                                e.productName};
         }
     }
     printError("the device catalogue names no mouse: " + cat.error);
@@ -109,6 +112,15 @@ int runConfig(CliContext& c, CommandArgs args) {
     if (verb == "export") {
         return report(config::exportMouseConfig(target->folder, target->name, args[1]),
                       "exported " + target->name + " to " + args[1]);
+    }
+    // An import or a reset changes what the mouse should hold: never in the middle of
+    // another program's apply, which would save its document over this one.
+    std::string why;
+    const auto writer = util::WriterLock::acquire(
+        util::writerLockPath(c.options().device, target->model), c.options().writerWait, &why);
+    if (!writer) {
+        printError(why + ": nothing was changed (glidectl --wait SECONDS waits longer)");
+        return kExitBusy;
     }
     macros::FileResult result;
     std::string done;
@@ -161,7 +173,9 @@ std::string stateName(std::uint8_t code, std::uint8_t state) {
     if (code == macros::kStepDpi) {
         return "";
     }
-    return state == macros::kStatePress ? "press" : state == macros::kStateRelease ? "release" : "?";
+    return state == macros::kStatePress     ? "press"
+           : state == macros::kStateRelease ? "release"
+                                            : "?";
 }
 
 // `text` followed by blanks up to `width` characters (UTF-16 units, as the arrows take one).

@@ -1,5 +1,6 @@
 #include "config/apply_run.h"
 
+#include "config/button_rules.h"
 #include "config/dpi_mirror.h"
 #include "util/log.h"
 #include "util/writer_lock.h"
@@ -63,6 +64,9 @@ ApplyReport ApplyRun::execute() {
         }
     }
 
+    if (report_.busy.empty()) {
+        takeOtherWritersChanges();
+    }
     // Signatures never drawn would match a mouse that was never written.
     ensureSignatures(seq_.drawer_, feature_, device_.folder);
     pendingBefore_ = feature_.pending;
@@ -100,6 +104,29 @@ ApplyReport ApplyRun::execute() {
         seq_.observer_.restartPollTimer();
     }
     return std::move(report_);
+}
+
+void ApplyRun::takeOtherWritersChanges() {
+    // Under the writer lock the files say what the mouse holds (signatures, pending marks)
+    // and what it should hold: another program's apply may have changed both.
+    catalogue::reloadSignatures(device_.folder, feature_);
+    if (config_.takeChangesFrom(device_.folder)) {
+        fillAltCodes(config_, feature_);
+        report_.tookOtherChanges = true;
+    }
+}
+
+void ApplyRun::takeSavedDocument() {
+    config_.load(device_.folder);
+    fillAltCodes(config_, feature_);
+    report_.tookOtherChanges = true;
+    feature_.pending.fill(true);
+    settings::iniModify(catalogue::featureFile(device_.folder), [](settings::IniDocument& ini) {
+        for (int p = 0; p < catalogue::kProfileSignatures; ++p) {
+            ini.writeInt("RANDOM", std::string(kPendingKey) + std::to_string(p), 1);
+        }
+        return true;
+    });
 }
 
 void ApplyRun::fullApplyHid() {
@@ -308,6 +335,9 @@ void ApplyRun::finish() {
         } else {
             persist({}, {});
         }
+        if (report_.saved.tookOtherChanges) {
+            takeSavedDocument();
+        }
         seq_.observer_.configurationSaved(report_.saved);
         return;
     }
@@ -332,6 +362,12 @@ void ApplyRun::finish() {
         taken = taken && value != 0 && report_.sent.back().reached();
     }
     saver.join();
+    if (report_.saved.tookOtherChanges) {
+        // A program without the writer lock saved the document meanwhile: the mouse holds
+        // less than the file now says.
+        takeSavedDocument();
+        taken = false;
+    }
     report_.signaturesWritten = taken;
     seq_.observer_.configurationSaved(report_.saved);
 }

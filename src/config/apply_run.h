@@ -29,6 +29,11 @@ private:
     // of the profiles this run renews and saves them marked pending, so that a run cut short
     // leaves a mouse that matches no documents.
     void beginWriting();
+    // Reads again what another program wrote to the documents since they were loaded.
+    void takeOtherWritersChanges();
+    // After a save that merged another program's changes: the record loads the file again,
+    // and every profile is marked for a full rewrite (the mouse holds less than the file).
+    void takeSavedDocument();
     // Saves the documents and, when anything was written, ends the renewal: the mouse takes
     // the new signatures when every group reached it (else 0), while a helper thread saves.
     void finish();

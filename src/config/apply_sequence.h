@@ -148,6 +148,9 @@ struct ApplyReport {
     std::optional<ReadBack> readBack;
     macros::SaveOutcome saved;
     bool mirrorWritten = false;
+    // The documents took in what another program saved to them since they were loaded (the
+    // pages are to show them again).
+    bool tookOtherChanges = false;
 
     // Configuration groups (not the profile switch or a signature) none of whose sends the
     // transport took.

@@ -1,5 +1,7 @@
 #include "config/mouse_config.h"
 
+#include "macros/json_merge.h"
+
 #include <algorithm>
 
 namespace glide::config {
@@ -241,6 +243,25 @@ Json MouseConfig::toJson() const {
                   {"mousemain", {{"ver", version}, {"curporfile", currentProfile}}}}}};
 }
 
+namespace {
+
+// The working file as a configuration document (normalised as a record writes it), or null
+// when it is missing or does not load; `invalid` says whether it exists but does not load.
+Json fileDocument(const macros::JsonFile& file, bool* invalid) {
+    *invalid = file.status == macros::LoadStatus::Invalid;
+    if (file.status != macros::LoadStatus::Loaded) {
+        return nullptr;
+    }
+    MouseConfig probe;
+    if (!probe.fromJson(file.document)) {
+        *invalid = true;
+        return nullptr;
+    }
+    return probe.toJson();
+}
+
+} // namespace
+
 macros::LoadOutcome MouseConfig::load(const fs::path& deviceFolder) {
     const fs::path file = mouseConfigFile(deviceFolder);
     macros::JsonFile read = macros::readJsonFile(file);
@@ -251,18 +272,45 @@ macros::LoadOutcome MouseConfig::load(const fs::path& deviceFolder) {
     if (!fromJson(read.document, &error)) {
         return {macros::LoadStatus::Invalid, macros::reportFileError(file, error)};
     }
+    base = {file, toJson()};
     return {};
 }
 
-macros::SaveOutcome MouseConfig::save(const fs::path& path) const {
+macros::SaveOutcome MouseConfig::save(const fs::path& path) {
     // A file there that does not load as a configuration is kept aside, never overwritten.
-    const macros::JsonFile existing = macros::readJsonFile(path);
-    bool keepExisting = existing.status == macros::LoadStatus::Invalid;
-    if (existing.status == macros::LoadStatus::Loaded) {
-        MouseConfig probe;
-        keepExisting = !probe.fromJson(existing.document);
+    bool invalid = false;
+    const Json theirs = fileDocument(macros::readJsonFile(path), &invalid);
+    Json document = toJson();
+    bool merged = false;
+    if (!theirs.is_null() && !base.document.is_null() && base.file == path &&
+        theirs != base.document) {
+        document = macros::mergeJson(base.document, document, theirs);
+        merged = document != toJson();
     }
-    return macros::saveDocumentFile(path, macros::dumpJson(toJson()), keepExisting);
+    macros::SaveOutcome outcome =
+        macros::saveDocumentFile(path, macros::dumpJson(document), invalid);
+    if (outcome.saved) {
+        base = {path, std::move(document)};
+        outcome.tookOtherChanges = merged;
+    }
+    return outcome;
+}
+
+bool MouseConfig::takeChangesFrom(const fs::path& deviceFolder) {
+    const fs::path file = mouseConfigFile(deviceFolder);
+    bool invalid = false;
+    Json theirs = fileDocument(macros::readJsonFile(file), &invalid);
+    if (theirs.is_null() || base.document.is_null() || base.file != file ||
+        theirs == base.document) {
+        return false;
+    }
+    const Json ours = toJson();
+    const Json merged = macros::mergeJson(base.document, ours, theirs);
+    base.document = std::move(theirs);
+    if (merged == ours) {
+        return false;
+    }
+    return fromJson(merged);
 }
 
 std::vector<macros::ButtonBinding> macroBindings(const MouseConfig& config,

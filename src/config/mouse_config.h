@@ -6,7 +6,9 @@
 // Loading is all-or-nothing: a file that does not parse, lacks a required member or has a
 // value of the wrong type or range leaves the record exactly as it was (the reader's error goes
 // to the debug log). A save keeps a file that cannot be loaded aside before replacing it, and
-// is atomic (macros/document_file.h).
+// is atomic (macros/document_file.h). Two programs may hold one working file (the window and
+// glidectl): a save never writes over what the other saved since this record loaded the file;
+// it writes this record's own changes over the file as it is now (macros/json_merge.h).
 //
 // Thread: the UI thread, or the apply thread while it runs (the apply-busy flag keeps the two
 // apart); no lock.
@@ -90,6 +92,14 @@ using ButtonTable = std::array<ButtonAssignment, kButtonCount>; // index = n of 
 std::filesystem::path mouseConfigFile(const std::filesystem::path& deviceFolder);
 std::filesystem::path resetMouseConfigFile(const std::filesystem::path& deviceFolder);
 
+// The document a working file held when a record last loaded it or saved it: what a later save
+// compares the file with to find another program's changes. Not part of a record's value.
+struct FileBase {
+    std::filesystem::path file;
+    macros::Json document; // null: never loaded or saved
+    friend bool operator==(const FileBase&, const FileBase&) { return true; }
+};
+
 struct MouseConfig {
     int version = 0;                                         // ver: carried, never interpreted
     int currentProfile = 0;                                  // curporfile: 0..2
@@ -97,11 +107,21 @@ struct MouseConfig {
     std::array<ProfileSettings, kProfileCount> profiles{};
     std::array<std::array<LightingModeSettings, kLightingModeCount>, kProfileCount> lighting{};
 
+    FileBase base;
+
     // Reads <deviceFolder>/Config/MouseConfig.json. Missing or Invalid: record unchanged.
     macros::LoadOutcome load(const std::filesystem::path& deviceFolder);
-    // Writes the whole document to `path`. A file there that cannot be loaded is kept aside
-    // first.
-    macros::SaveOutcome save(const std::filesystem::path& path) const;
+    // Writes the document to `path`. A file there that cannot be loaded is kept aside first.
+    // When the file holds another program's changes since this record loaded or saved it,
+    // what is written is this record's changes merged over the file, and the outcome says
+    // so (tookOtherChanges: load the record again). Only `base` of the record changes, so
+    // other threads may read the rest meanwhile.
+    macros::SaveOutcome save(const std::filesystem::path& path);
+    // Takes in what another program saved to the working file of `deviceFolder` since this
+    // record loaded or saved it, keeping the record's own changes over it. Returns whether
+    // the record changed (its altCode values are then to be filled again). A missing file,
+    // one that does not load, or a record never loaded from there: nothing changes.
+    bool takeChangesFrom(const std::filesystem::path& deviceFolder);
 
     // The document. DPI gear 0 is written as 1; texts and altCode are not written.
     [[nodiscard]] macros::Json toJson() const;

@@ -35,6 +35,10 @@ struct SaveOutcome {
     bool saved = false;
     std::string error;               // when not saved: why; the old file is then untouched
     std::filesystem::path keptAside; // set on the save that kept an unreadable file aside
+    // The file held changes another program saved there since this one read it: the saved
+    // file keeps them beside this program's own, and the record must be loaded again to hold
+    // what the file holds.
+    bool tookOtherChanges = false;
 
     // The sentence to show the user once, or "" when nothing was kept aside.
     [[nodiscard]] std::string notice() const;

@@ -1,5 +1,6 @@
 #include "catalogue/feature_profile.h"
 #include "config/mouse_config.h"
+#include "macros/json_merge.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ std::filesystem::path writeConfig(const TempDir& dir,
 
 TEST(MouseConfig, SaveThenLoadGivesTheSameConfiguration) {
     TempDir dir;
-    const MouseConfig original = sane();
+    MouseConfig original = sane();
     ASSERT_TRUE(original.save(mouseConfigFile(dir / "dev")).saved);
     MouseConfig loaded;
     const macros::LoadOutcome outcome = loaded.load(dir / "dev");
@@ -311,6 +312,94 @@ TEST(MouseConfig, ButtonNames) {
     for (const auto& [name, index] : cases) {
         EXPECT_EQ(buttonIndex(name), index) << name;
     }
+}
+
+TEST(MouseConfig, MergingTakesEachSidesChanges) {
+    const Json base = Json::parse(R"({"a": 1, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 4})");
+    struct Case {
+        const char* what;
+        const char* ours;
+        const char* theirs;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"only theirs changed", R"({"a": 1, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 4})",
+         R"({"a": 9, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 4})",
+         R"({"a": 9, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 4})"},
+        {"different members", R"({"a": 5, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 4})",
+         R"({"a": 1, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 8})",
+         R"({"a": 5, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 8})"},
+        {"inside one object and one array",
+         R"({"a": 1, "b": [7, 2, 3], "c": {"x": 5, "y": 2}, "d": 4})",
+         R"({"a": 1, "b": [1, 2, 8], "c": {"x": 1, "y": 6}, "d": 4})",
+         R"({"a": 1, "b": [7, 2, 8], "c": {"x": 5, "y": 6}, "d": 4})"},
+        {"one value both changed: ours wins",
+         R"({"a": 2, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 4})",
+         R"({"a": 3, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 5})",
+         R"({"a": 2, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 5})"},
+        {"arrays of other lengths are one value",
+         R"({"a": 1, "b": [1, 2], "c": {"x": 1, "y": 2}, "d": 4})",
+         R"({"a": 1, "b": [1, 2, 3, 4], "c": {"x": 1, "y": 2}, "d": 4})",
+         R"({"a": 1, "b": [1, 2], "c": {"x": 1, "y": 2}, "d": 4})"},
+        {"removed by theirs, added by ours",
+         R"({"a": 1, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "d": 4, "e": 1})",
+         R"({"a": 1, "b": [1, 2, 3], "c": {"x": 1, "y": 2}})",
+         R"({"a": 1, "b": [1, 2, 3], "c": {"x": 1, "y": 2}, "e": 1})"},
+        {"a type changed by theirs", R"({"a": 1, "b": [1, 2, 3], "c": {"x": 1, "y": 3}, "d": 4})",
+         R"({"a": 1, "b": [1, 2, 3], "c": "text", "d": 4})",
+         R"({"a": 1, "b": [1, 2, 3], "c": {"x": 1, "y": 3}, "d": 4})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(macros::mergeJson(base, Json::parse(c.ours), Json::parse(c.theirs)),
+                  Json::parse(c.merged))
+            << c.what;
+    }
+}
+
+// Two programs hold one working file (the window and glidectl): each save keeps what the other
+// saved meanwhile, and says so, so that the record can load the file again.
+TEST(MouseConfig, TwoRecordsOfOneFileNeverSaveOverEachOther) {
+    TempDir dir;
+    const auto folder = writeConfig(dir);
+    MouseConfig window;
+    MouseConfig ctl;
+    ASSERT_TRUE(window.load(folder).loaded());
+    ASSERT_TRUE(ctl.load(folder).loaded());
+
+    ctl.buttonTables[0][4].code = 3;
+    macros::SaveOutcome saved = ctl.save(mouseConfigFile(folder));
+    ASSERT_TRUE(saved.saved);
+    EXPECT_FALSE(saved.tookOtherChanges);
+
+    window.profiles[1].fireValue = 42;
+    saved = window.save(mouseConfigFile(folder));
+    ASSERT_TRUE(saved.saved);
+    EXPECT_TRUE(saved.tookOtherChanges);
+    MouseConfig file;
+    ASSERT_TRUE(file.load(folder).loaded());
+    EXPECT_EQ(file.buttonTables[0][4].code, 3);
+    EXPECT_EQ(file.profiles[1].fireValue, 42);
+
+    // The other way round, through takeChangesFrom (what an apply does before it writes).
+    EXPECT_TRUE(ctl.takeChangesFrom(folder));
+    EXPECT_EQ(ctl.profiles[1].fireValue, 42);
+    EXPECT_EQ(ctl.buttonTables[0][4].code, 3);
+    EXPECT_FALSE(ctl.takeChangesFrom(folder)); // nothing new since
+    ctl.profiles[0].fireValue = 7;
+    saved = ctl.save(mouseConfigFile(folder));
+    EXPECT_FALSE(saved.tookOtherChanges);
+
+    // A save with nothing of its own leaves the other's file as it is; a record that never
+    // loaded the file (or saves elsewhere) writes itself whole.
+    saved = window.save(mouseConfigFile(folder));
+    EXPECT_TRUE(saved.tookOtherChanges);
+    ASSERT_TRUE(file.load(folder).loaded());
+    EXPECT_EQ(file.profiles[0].fireValue, 7);
+    MouseConfig fresh = sane();
+    saved = fresh.save(mouseConfigFile(folder));
+    EXPECT_FALSE(saved.tookOtherChanges);
+    ASSERT_TRUE(file.load(folder).loaded());
+    EXPECT_EQ(file, sane());
 }
 
 } // namespace

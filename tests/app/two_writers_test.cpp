@@ -1,0 +1,99 @@
+// The window and glidectl on one data folder: neither saves over what the other saved. The
+// window's saves (leaving the pages, hiding, the exit) keep glidectl's changes to the
+// configuration and never write the profile signatures back from memory; the window's next
+// apply takes glidectl's changes before it writes.
+#include "app_rig.h"
+#include "settings/ini_file.h"
+#include "support/run_process.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace glide::app {
+namespace {
+
+using nlohmann::json;
+using testing::AppRig;
+
+constexpr const char* kFolder = "res/MouseDock/MouseA/Config/";
+
+json document(AppRig& rig) {
+    return json::parse(
+        glide::testing::readFile(rig.folder() / kFolder / "MouseConfig.json"))["mouseconfig"];
+}
+
+int fileCode(AppRig& rig, int button) {
+    return document(rig)["mousekey"]["btn_MouseKey_Click" + std::to_string(button)][0];
+}
+
+std::vector<int> signatures(AppRig& rig) {
+    const auto ini = settings::loadIni(rig.folder() / kFolder / "DeviceFeature.ini");
+    std::vector<int> values;
+    for (int p = 0; p < 4; ++p) {
+        values.push_back(ini.readInt("RANDOM", "Profile" + std::to_string(p)));
+    }
+    return values;
+}
+
+glide::testing::ProcessResult glidectl(AppRig& rig, std::vector<std::string> args) {
+    std::vector<std::string> all{"--device", "inprocess:cable", "--data", rig.folder().string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return glide::testing::runProcess(GLIDECTL_PATH, all);
+}
+
+config::MouseConfig& windowDocument(AppRig& rig) {
+    return rig.app().documents(rig.app().devices().record(0)).config;
+}
+
+TEST(TwoWriters, TheWindowsSavesKeepWhatGlidectlWrote) {
+    AppRig rig;
+    rig.start();
+    ASSERT_NE(fileCode(rig, 4), 3);
+
+    // glidectl assigns button 4 and renews the signature of profile 0 while the window runs.
+    const auto r = glidectl(rig, {"button", "4", "3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(fileCode(rig, 4), 3);
+    const std::vector<int> written = signatures(rig);
+
+    // Hiding saves the window's documents: glidectl's button stays, the window's record and
+    // page take it, and the signatures are glidectl's.
+    rig.window().HideToTray();
+    rig.settle();
+    EXPECT_EQ(fileCode(rig, 4), 3);
+    EXPECT_EQ(windowDocument(rig).buttonTables[0][4].code, 3);
+    EXPECT_EQ(signatures(rig), written);
+
+    // glidectl changes another button; the window changes the DPI levels. The window's apply
+    // takes glidectl's button first: the file holds both changes, and only the window's own
+    // profile gets a new signature.
+    ASSERT_EQ(glidectl(rig, {"button", "5", "3"}).exitCode, 0);
+    const std::vector<int> second = signatures(rig);
+    rig.window().RestoreFromTray(false);
+    rig.settle();
+    toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Perf"));
+    rig.settle();
+    const json dpiBefore = document(rig)["mouseadv"][0];
+    toolkit::testing::click(rig.window(), *rig.find("chk_MouseAdv_SelDPI4"));
+    rig.settle();
+    EXPECT_TRUE(rig.app().applySequence().lastReport().tookOtherChanges);
+    EXPECT_EQ(fileCode(rig, 5), 3);
+    EXPECT_EQ(fileCode(rig, 4), 3);
+    EXPECT_NE(document(rig)["mouseadv"][0], dpiBefore); // the window's change
+    EXPECT_EQ(windowDocument(rig).buttonTables[0][5].code, 3);
+    const std::vector<int> after = signatures(rig);
+    EXPECT_NE(after[0], second[0]);
+    EXPECT_EQ(std::vector<int>(after.begin() + 1, after.end()),
+              std::vector<int>(second.begin() + 1, second.end()));
+
+    // The exit save writes nothing over a reset glidectl made meanwhile.
+    ASSERT_EQ(glidectl(rig, {"config", "reset"}).exitCode, 0);
+    const json reset = document(rig);
+    const std::vector<int> renewed = signatures(rig);
+    rig.window().FinishExit();
+    EXPECT_EQ(document(rig), reset);
+    EXPECT_EQ(signatures(rig), renewed);
+}
+
+} // namespace
+} // namespace glide::app
