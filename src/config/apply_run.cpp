@@ -123,7 +123,7 @@ void ApplyRun::takeSavedDocument() {
     feature_.pending.fill(true);
     settings::iniModify(catalogue::featureFile(device_.folder), [](settings::IniDocument& ini) {
         for (int p = 0; p < catalogue::kProfileSignatures; ++p) {
-            ini.writeInt("RANDOM", std::string(kPendingKey) + std::to_string(p), 1);
+            putPending(ini, p, true);
         }
         return true;
     });
