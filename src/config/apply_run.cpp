@@ -161,6 +161,13 @@ void ApplyRun::fullApplyHid() {
             seq_.observer_.selectReportRate(profile_, *rb.rateIndex);
         }
         report_.readBack = rb;
+    } else if (const auto rate = seq_.readRate(device_, profile_)) {
+        // The mouse keeps one rate whichever way it is connected: after a connection change
+        // it may hold the rate chosen for the other one. The options show what it holds.
+        seq_.observer_.selectReportRate(profile_, *rate);
+        ReadBack rb;
+        rb.rateIndex = rate;
+        report_.readBack = rb;
     }
 }
 

@@ -191,16 +191,26 @@ ReadBack ApplySequence::readBack(const ApplyDevice& device, int profile) {
         }
     }
 
+    rb.rateIndex = readRate(device, profile);
+    return rb;
+}
+
+std::optional<int> ApplySequence::readRate(const ApplyDevice& device, int profile) {
+    if (device.config == nullptr || device.connection == Connection::Bluetooth) {
+        return std::nullopt;
+    }
+    const auto p = static_cast<std::size_t>(std::clamp(profile, 0, kProfileCount - 1));
+    auto& req = link_.request();
     // The rate query fails when no answer came; an answer of 0 is a code like any other.
     req.group = device::kGroupReportRate;
     req.payload.fill(0);
-    if (link_.QueryDevice() != 0) {
-        const int index = rateIndexFromCode(device.model, req.u8(0));
-        ProfileSettings& ps = config.profiles[p];
-        (device.connection == Connection::Cable ? ps.usbRateIndex : ps.dongleRateIndex) = index;
-        rb.rateIndex = index;
+    if (link_.QueryDevice() == 0) {
+        return std::nullopt;
     }
-    return rb;
+    const int index = rateIndexFromCode(device.model, req.u8(0));
+    ProfileSettings& ps = device.config->profiles[p];
+    (device.connection == Connection::Cable ? ps.usbRateIndex : ps.dongleRateIndex) = index;
+    return index;
 }
 
 void ApplySequence::configReplaced(const ApplyDevice& device) {

@@ -201,6 +201,9 @@ public:
     // Reads lighting mode, current DPI level and report rate of `profile` back from the mouse
     // into the document (cable or dongle). Values whose query failed are left as they were.
     ReadBack readBack(const ApplyDevice& device, int profile);
+    // Reads the report rate the mouse uses back into the present connection's rate index of
+    // `profile` (cable or dongle); nullopt, with the document untouched, when the query fails.
+    std::optional<int> readRate(const ApplyDevice& device, int profile);
 
     // Saves a document changed without an apply (MouseConfig.json and the DPI mirror) and
     // marks `profile` as not held by the mouse, so that the next full apply writes all of it.

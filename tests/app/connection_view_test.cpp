@@ -2,6 +2,7 @@
 // and battery, the poll and its battery colours, the DPI popup on the mouse's DPI button,
 // unplugging and plugging, and the dongle without its mouse.
 #include "app_rig.h"
+#include "config/apply_image.h"
 #include "device/window_messages.h"
 #include "settings/ini_file.h"
 #include "toolkit/option.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <nlohmann/json.hpp>
 
 namespace glide::app::testing {
 namespace {
@@ -218,6 +221,60 @@ TEST(ConnectionView, UnpluggingShowsTheNoDeviceBoxAndPluggingTheDevicePage) {
     rig.mouse().setBattery(42, false);
     rig.advance(20000);
     EXPECT_EQ(rig.find("battery_Text")->GetText(), "42");
+}
+
+// The rate option selected in the window (-1: none).
+int shownRate(AppRig& rig) {
+    const auto group = rig.window().GetPaintManager().GetOptionGroup("MouseUsbRate");
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (group[i]->IsSelected()) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+int heldRateCode(AppRig& rig) {
+    const nlohmann::json state = nlohmann::json::parse(rig.mouse().stateJson());
+    return state["profiles"][state["currentProfile"].get<std::size_t>()]["reportRate"].get<int>();
+}
+
+// The mouse keeps one report rate however it is connected. After the cable goes, the dongle
+// carries it, and after the cable comes back, the options show the rate the mouse holds.
+TEST(ConnectionView, AfterAConnectionChangeTheRateShownIsTheOneTheMouseHolds) {
+    AppRig rig(RigOptions().on(Connections::Both));
+    rig.start();
+    rig.settle();
+    CZPHMainWnd& w = rig.window();
+    toolkit::testing::click(w, *rig.find("btn_MouseAdv_UsbRate2")); // index 1: code 4
+    rig.settle();
+    ASSERT_EQ(heldRateCode(rig), 4);
+    ASSERT_EQ(shownRate(rig), 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int connectionType;
+    };
+    const std::vector<Step> steps{
+        {"cable unplugged", [&] { rig.mouse().unplug(Connection::Cable); }, kWireless},
+        {"cable back", [&] { rig.mouse().plug(Connection::Cable); }, kWired},
+        {"dongle rate chosen",
+         [&] {
+             rig.mouse().unplug(Connection::Cable);
+             rig.advance(1000);
+             toolkit::testing::click(w, *rig.find("btn_MouseAdv_UsbRate4")); // code 1
+         },
+         kWireless},
+        {"cable back again", [&] { rig.mouse().plug(Connection::Cable); }, kWired},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int i = 0; i < 5; ++i) {
+            rig.advance(1000);
+        }
+        EXPECT_EQ(w.connection().connectionType, step.connectionType) << step.what;
+        EXPECT_EQ(config::reportRateCode("GM-1", shownRate(rig)), heldRateCode(rig)) << step.what;
+    }
 }
 
 TEST(ConnectionView, TheDongleWithoutItsMouseShowsTheWirelessHint) {
