@@ -607,14 +607,9 @@ void CZPHMainWnd::openMessageBox(ui::CMsgWnd* box, std::function<void()> label) 
 void CZPHMainWnd::showApplyProgress(bool show, int style) {
     if (show) {
         applyProgressStyle_ = style;
-        showControl("gif_vertical", true);
-        showControl("apply_progress", style == 0);
-        showControl("ring", style != 0);
-        showControl("text_apply", style != 0);
+        applyIndicator_.busy(style != 0);
     } else {
-        for (const char* name : {"gif_vertical", "apply_progress", "ring", "text_apply"}) {
-            showControl(name, false);
-        }
+        applyIndicator_.done();
     }
 }
 

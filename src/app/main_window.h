@@ -7,6 +7,7 @@
 // live in connection_view.cpp, device_changes.cpp and bluetooth_view.cpp. UI thread only.
 #pragma once
 
+#include "app/apply_indicator.h"
 #include "app/window_pages.h"
 #include "config/apply_sequence.h"
 #include "config/ble_answers.h"
@@ -309,6 +310,7 @@ private:
     ConnectionState conn_;
     std::optional<PendingState> stateQuery_; // a state query waits on the link worker
     ui::LanguageTables language_;
+    ApplyIndicator applyIndicator_{*this, language_};
     int languageIndex_ = 0;
     int savedLanguage_ = 0;
     ui::PrivateFonts fonts_;

@@ -310,28 +310,13 @@ LResult CZPHMainWnd::onApplyProgress(const WindowMessage& m, bool& /*handled*/) 
 LResult CZPHMainWnd::onApplyIndicator(const WindowMessage& m, bool& handled) {
     handled = true;
     if (m.wParam == 0) {
-        for (const char* name :
-             {"gif_vertical", "apply_progress", "ring", "text_apply", "tranWnd"}) {
-            showControl(name, false);
-        }
+        applyIndicator_.done();
         publishShown();
         pages_->refresh();
         applyDeferredBleAnswers();
         return 0;
     }
-    if (m.lParam == 0) { // the full form: the overlay with the ring
-        showControl("gif_vertical", true);
-        showControl("apply_progress", false);
-        showControl("tranWnd_setting", false);
-        showControl("tranWnd", true);
-        showControl("ring", true);
-        showControl("text_apply", true);
-    } else {
-        showControl("gif_vertical", true);
-        showControl("apply_progress", true);
-        showControl("ring", false);
-        showControl("text_apply", false);
-    }
+    applyIndicator_.busy(m.lParam == 0); // 0: the full form, over the whole window
     return 0;
 }
 
@@ -356,6 +341,7 @@ LResult CZPHMainWnd::onApplyFailed(const WindowMessage& m, bool& handled) {
         return 0;
     }
     const QString text = *reason;
+    applyIndicator_.failed(text);
     openMessageBox(box, [this, box, text] {
         box->SetTitle(mouseText("Tip"));
         box->SetText(text);
@@ -593,6 +579,7 @@ LResult CZPHMainWnd::onTimer(const WindowMessage& m, bool& handled) {
         applyDeferredBleAnswers();
         break;
     default:
+        handled = applyIndicator_.onTimer(static_cast<int>(m.wParam));
         break;
     }
     return 0;

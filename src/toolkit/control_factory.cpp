@@ -2,6 +2,7 @@
 
 #include "toolkit/anim_layout.h"
 #include "toolkit/attribute_table.h"
+#include "toolkit/busy_ring.h"
 #include "toolkit/color_palette.h"
 #include "toolkit/combo.h"
 #include "toolkit/edit.h"
@@ -31,8 +32,9 @@ template <class T> ControlUI* make() {
     return new T();
 }
 
-constexpr std::array<ControlClass, 26> kControlClasses{{
+constexpr std::array<ControlClass, 27> kControlClasses{{
     {"animlayout", "AnimLayout", make<AnimLayout>},
+    {"busyring", "BusyRing", make<BusyRingUI>},
     {"button", "Button", make<ButtonUI>},
     {"checkbox", "CheckBox", make<CheckBoxUI>},
     {"colorpalette", "ColorPalette", make<ColorPaletteUI>},

@@ -276,6 +276,8 @@ void DialogBuilder::applyWindowAttributes(const XmlNode& node, const QString& so
             if (ok) {
                 w.focusColor = *v;
             }
+        } else if (key == QLatin1String("titleid")) {
+            w.titleId = value;
         } else if (key == QLatin1String("opacity")) {
             const auto v = parseInt(value);
             ok = v.has_value() && *v >= 0 && *v <= 255;

@@ -44,6 +44,7 @@ struct WindowAttributes {
     QSize maxInfo;                // maximum size
     int opacity = 255;            // whole-window opacity
     Argb focusColor = 0;          // the mark of the control that took the focus by keyboard
+    QString titleId;              // text id of the title the window system shows
 };
 
 class PaintManagerUI {

@@ -4,6 +4,8 @@
 #include "toolkit/paint_manager.h"
 #include "toolkit/toolkit.h"
 
+#include <QWidget>
+
 namespace glide::toolkit {
 
 void ResourceManager::Forget(IQueryControlText* query) {
@@ -20,6 +22,18 @@ void ResourceManager::ReloadText() {
     const std::vector<PaintManagerUI*> managers = toolkit_.GetPaintManagers();
     for (PaintManagerUI* pm : managers) {
         pm->ForEachControl([this](ControlUI& control) { ApplyText(control); });
+        ApplyTitle(*pm);
+    }
+}
+
+void ResourceManager::ApplyTitle(PaintManagerUI& pm) const {
+    const QString& id = pm.GetWindowAttributes().titleId;
+    QWidget* window = pm.GetPaintWindow();
+    if (query_ == nullptr || id.isEmpty() || window == nullptr) {
+        return;
+    }
+    if (auto title = query_->QueryControlText(id, kTextQueryText)) {
+        window->setWindowTitle(*title);
     }
 }
 

@@ -11,6 +11,7 @@
 namespace glide::toolkit {
 
 class ControlUI;
+class PaintManagerUI;
 class Toolkit;
 
 // What the kind of a text query is: the control's text or its tooltip.
@@ -38,10 +39,13 @@ public:
     // Clears the interface when it is `query` (called by windows as they go).
     void Forget(IQueryControlText* query);
 
-    // Asks the interface for the texts of every control of every window.
+    // Asks the interface for the texts of every control and the title of every window.
     void ReloadText();
     // The same for one control and its children.
     void ApplyText(ControlUI& control) const;
+    // The title of the window of `pm` from the text id its skin names ("titleid"); the window
+    // keeps its title when there is none or the interface has no text for it.
+    void ApplyTitle(PaintManagerUI& pm) const;
 
 private:
     Toolkit& toolkit_;

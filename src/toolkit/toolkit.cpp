@@ -65,7 +65,7 @@ void Toolkit::beginQuit() {
 WindowWnd* Toolkit::FindWindow(const QString& className, const QString& title) const {
     for (WindowWnd* window : windows_) {
         if ((className.isEmpty() || window->GetWindowClassName() == className) &&
-            window->GetWindowText() == title) {
+            (window->GetWindowName() == title || window->GetWindowText() == title)) {
             return window;
         }
     }

@@ -47,7 +47,8 @@ public:
     // Whether the application is ending (any thread).
     [[nodiscard]] bool IsQuitting() const { return quitting_.load(); }
 
-    // The live window with that class name (any when empty) and title, or nullptr.
+    // The live window with that class name (any when empty) and title, or nullptr. The title
+    // is the one the window was created with (its name) or the one it shows now.
     [[nodiscard]] WindowWnd* FindWindow(const QString& className, const QString& title) const;
     [[nodiscard]] const std::vector<WindowWnd*>& GetWindows() const { return windows_; }
     [[nodiscard]] const std::vector<PaintManagerUI*>& GetPaintManagers() const { return managers_; }

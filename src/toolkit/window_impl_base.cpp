@@ -89,6 +89,7 @@ bool WindowImplBase::buildSkin(bool init) {
     skinError_.clear();
     pm_.AttachDialog(root);
     applyWindowAttributes();
+    GetToolkit().GetResourceManager().ApplyTitle(pm_);
     if (!init) {
         return true;
     }

@@ -1,5 +1,6 @@
 #include "toolkit/window_wnd.h"
 
+#include "toolkit/task_list_hint.h"
 #include "toolkit/window_host.h"
 #include "util/log.h"
 
@@ -80,11 +81,14 @@ bool WindowWnd::Create(WindowWnd* owner, const QString& title, std::uint32_t sty
         return false;
     }
     owner_ = owner;
+    name_ = title;
     auto* host = new WindowHost(*this);
     host_ = host;
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | ExtraWindowFlags();
-    if ((exStyle & WS_EX_TOOLWINDOW) != 0) {
-        flags |= Qt::Tool;
+    // A window class that names its own kind (a menu is a popup) keeps it; otherwise a
+    // tool window is a Qt tool window, kept off the task bar as it is shown.
+    Qt::WindowFlags flags = Qt::FramelessWindowHint | ExtraWindowFlags();
+    if ((flags & Qt::WindowType_Mask) == 0) {
+        flags |= (exStyle & WS_EX_TOOLWINDOW) != 0 ? Qt::Tool : Qt::Window;
     }
     if ((exStyle & WS_EX_TOPMOST) != 0) {
         flags |= Qt::WindowStaysOnTopHint;
@@ -142,6 +146,9 @@ void WindowWnd::ShowWindow(bool show, bool takeFocus) {
             above = modal;
         }
         host_->windowHandle()->setTransientParent(above);
+    }
+    if ((host_->windowFlags() & Qt::WindowType_Mask) == Qt::Tool) {
+        keepOffTaskList(*host_->windowHandle());
     }
     host_->show();
     if (takeFocus) {

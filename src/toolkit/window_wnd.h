@@ -35,7 +35,8 @@ public:
     // The window class name (fixed per window class).
     [[nodiscard]] virtual QString GetWindowClassName() const = 0;
 
-    // Creates the window, owned by `owner` (kept above it; nullptr for none), hidden unless
+    // Creates the window, owned by `owner` (kept above it; nullptr for none), named `title`
+    // (its first title, and the name Toolkit::FindWindow knows it by), hidden unless
     // `style` holds WS_VISIBLE; WS_EX_TOOLWINDOW keeps it off the task bar, WS_EX_TOPMOST
     // above other windows. An empty `rect` leaves position and size to the window class.
     // False when the window cannot be built.
@@ -60,6 +61,8 @@ public:
     bool SetIcon(const QString& file);
     void SetWindowText(const QString& title);
     [[nodiscard]] QString GetWindowText() const;
+    // The title the window was created with.
+    [[nodiscard]] const QString& GetWindowName() const { return name_; }
     // The window's frame in screen coordinates; MoveWindow places and sizes it.
     [[nodiscard]] QRect GetWindowRect() const;
     void MoveWindow(const QRect& rect);
@@ -120,6 +123,7 @@ private:
 
     Toolkit& toolkit_;
     WindowWnd* owner_ = nullptr;
+    QString name_;
     QPointer<WindowHost> host_;
     WindowHandle link_;
     std::shared_ptr<Life> life_;

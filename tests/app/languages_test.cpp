@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -85,6 +86,10 @@ std::set<std::string> englishIn(toolkit::WindowImplBase& window, const Translati
         found.insert(window.GetWindowClassName().toStdString() + "/" + c.GetName().toStdString() +
                      ": " + text.toStdString() + " (" + key + ")");
     };
+    if (const auto it = t.english.find(window.GetWindowText()); it != t.english.end()) {
+        found.insert(window.GetWindowClassName().toStdString() + " title: " +
+                     it->first.toStdString() + " (" + it->second + ")");
+    }
     window.GetPaintManager().ForEachControl([&](toolkit::ControlUI& c) {
         for (const QString& text : {c.GetText(), c.GetToolTip()}) {
             if (const auto it = t.english.find(text); it != t.english.end()) {
@@ -103,17 +108,16 @@ std::set<std::string> englishIn(toolkit::WindowImplBase& window, const Translati
     return found;
 }
 
-// Opens the windows a new user meets: the DPI popup, the tray menu, the wireless hint, and
-// the close popup (checked from inside its modal run); returns what shows English.
-std::set<std::string> englishOnEveryWindow(AppRig& rig) {
-    const Translations english = translations(rig.folder() / "res");
-    std::set<std::string> found = englishIn(rig.window(), english);
+// Opens the windows a new user meets and hands each to `visit` while it shows: the main
+// window, the DPI popup, the tray menu, the close popup (from inside its modal run) and the
+// wireless hint.
+void visitEveryWindow(AppRig& rig, const std::function<void(toolkit::WindowImplBase&)>& visit) {
     const auto add = [&](toolkit::WindowImplBase* w) {
         if (w != nullptr) {
-            const auto more = englishIn(*w, english);
-            found.insert(more.begin(), more.end());
+            visit(*w);
         }
     };
+    add(&rig.window());
     rig.mouse().press(Button::DpiUp);
     rig.pumpUntil([&] { return rig.window().dpiPopup()->IsShown(); });
     rig.settle();
@@ -121,8 +125,12 @@ std::set<std::string> englishOnEveryWindow(AppRig& rig) {
     rig.window().SendMessage(msg::WM_TrayIcon, 1, toolkit::WM_RBUTTONUP);
     rig.settle();
     for (toolkit::WindowWnd* w : rig.toolkit().GetWindows()) {
-        add(dynamic_cast<toolkit::MenuWnd*>(w));
+        if (auto* menu = dynamic_cast<toolkit::MenuWnd*>(w)) {
+            add(menu);
+            menu->Close(); // a menu closes on the next click elsewhere, which it takes
+        }
     }
+    rig.settle();
     rig.answerModal(
         "CloseWnd", "CloseWnd",
         [&] { toolkit::testing::click(rig.window(), *rig.find("btn_close")); },
@@ -134,7 +142,50 @@ std::set<std::string> englishOnEveryWindow(AppRig& rig) {
     rig.pumpUntil([&] { return rig.window().messageBox() != nullptr; });
     rig.settle();
     add(rig.window().messageBox());
+}
+
+// What every window the user meets first shows in English.
+std::set<std::string> englishOnEveryWindow(AppRig& rig) {
+    const Translations english = translations(rig.folder() / "res");
+    std::set<std::string> found;
+    visitEveryWindow(rig, [&](toolkit::WindowImplBase& w) {
+        const auto more = englishIn(w, english);
+        found.insert(more.begin(), more.end());
+    });
     return found;
+}
+
+// Every window carries a title of its own from the language file, in the language in use: the
+// window manager shows it in its task list and window switcher.
+TEST(Languages, EveryWindowIsTitledInTheLanguageInUse) {
+    for (const char* language : {"1", "0"}) {
+        AppRig rig(RigOptions()
+                       .on(Connections::Dongle)
+                       .bluetoothOff()
+                       .set("Set", "Language", language)
+                       .set("Set", "DpiPopEn", "1")
+                       .set("CloseConfig", "Remind", "1"));
+        rig.start();
+        const ui::LanguageTables& texts = rig.window().language();
+        std::map<QString, QString> titles;
+        visitEveryWindow(rig, [&](toolkit::WindowImplBase& w) {
+            titles[w.GetWindowClassName()] = w.GetWindowText();
+        });
+        const auto othersUI = [&](const char* key) {
+            return texts.othersUI.text(QLatin1String(key));
+        };
+        EXPECT_EQ(titles, (std::map<QString, QString>{
+                              {"CPopPush", othersUI("Pop_DpiTitle")},
+                              {"CloseWnd", othersUI("Close_Title")},
+                              {"MenuWnd", othersUI("Menu_Title")},
+                              {"MsgWnd", othersUI("Msg_Title")},
+                              {rig.window().GetWindowClassName(), texts.windowName},
+                          }))
+            << "Language=" << language;
+        for (const auto& [window, title] : titles) {
+            EXPECT_FALSE(title.isEmpty()) << window.toStdString();
+        }
+    }
 }
 
 TEST(Languages, ChineseChosenAtStartShowsNoTranslatedEnglishText) {

@@ -209,6 +209,44 @@ TEST_F(WindowTest, WindowsAreFoundByClassAndTitleWhileTheyLive) {
     EXPECT_EQ(toolkit_.FindWindow("", "setting"), nullptr);
 }
 
+// The title the window system shows comes from the text query under the skin's "titleid",
+// again after a language change; a window whose skin names none keeps the title it was
+// created with, and is found by that name whatever it shows.
+TEST_F(WindowTest, TitlesComeFromTheTextQueryAndFollowALanguageChange) {
+    auto owner = window(kDialog);
+    owner->texts["text:Title_Pop"] = "Colour";
+    toolkit_.GetResourceManager().SetTextQueryInterface(owner.get());
+    dir_.write("pop.xml", R"(<Window titleid="Title_Pop" size="100,50"><VerticalLayout/></Window>)");
+    testing::TestWindow pop(toolkit_, "pop.xml");
+    ASSERT_TRUE(pop.Create(owner.get(), "PopWnd", WS_POPUP, WS_EX_TOOLWINDOW));
+    EXPECT_EQ(pop.GetWindowText(), "Colour");
+    EXPECT_EQ(toolkit_.FindWindow("TestWnd", "PopWnd"), &pop);
+    EXPECT_EQ(toolkit_.FindWindow("TestWnd", "Colour"), &pop);
+    owner->texts["text:Title_Pop"] = "Farbe";
+    toolkit_.GetResourceManager().ReloadText();
+    EXPECT_EQ(pop.GetWindowText(), "Farbe");
+    EXPECT_EQ(owner->GetWindowText(), "test");
+    toolkit_.GetResourceManager().SetTextQueryInterface(nullptr);
+}
+
+// Tool windows are Qt tool windows (kept off the task bar), menus stay popups (which close
+// on a click elsewhere), other windows are plain windows.
+TEST_F(WindowTest, ToolWindowsAndMenusAreOfTheirOwnKind) {
+    auto owner = window(kDialog);
+    dir_.write("pop.xml", R"(<Window size="100,50"><VerticalLayout/></Window>)");
+    testing::TestWindow tool(toolkit_, "pop.xml");
+    ASSERT_TRUE(tool.Create(owner.get(), "tool", WS_POPUP, WS_EX_TOOLWINDOW));
+    const auto kind = [](const WindowWnd& w) { return w.GetWidget()->windowFlags() & Qt::WindowType_Mask; };
+    EXPECT_EQ(kind(tool), Qt::Tool);
+    EXPECT_EQ(kind(*owner), Qt::Window);
+    dir_.write("menu.xml", R"(<Window><Menu><MenuElement name="exit" text="Exit"/></Menu></Window>)");
+    MenuWnd* menu = MenuWnd::CreateMenu(toolkit_, owner.get(), "menu.xml", QPoint(10, 10));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(kind(*menu), Qt::Popup);
+    menu->Close();
+    testing::pump();
+}
+
 TEST_F(WindowTest, OwnedWindowsCentreOverTheirOwner) {
     auto owner = window(kDialog);
     owner->MoveWindow(QRect(100, 100, 400, 300));

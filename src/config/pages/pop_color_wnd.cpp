@@ -194,11 +194,6 @@ bool RunColourPicker(toolkit::WindowImplBase& owner, const std::filesystem::path
                        picker.GetSkinFile().toUtf8().constData());
         return false;
     }
-    // The title the desktop shows for the window is the one the skin shows.
-    if (toolkit::ControlUI* title =
-            picker.GetPaintManager().FindControl(QStringLiteral("popcolor_title"))) {
-        picker.SetWindowText(title->GetText());
-    }
     picker.CenterWindow();
     const QRect frame = owner.GetWindowRect();
     QRect rect(frame.topLeft() + kPickerOffset, kPickerSize);

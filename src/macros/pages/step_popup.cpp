@@ -73,6 +73,7 @@ void CPopMacroSetWnd::Init(int mode, const StepRecord& step, const QString& inse
     if (auto* title = pm.FindControl(QStringLiteral("lab_Motify_Title"))) {
         title->SetText(isInsertMode(mode) ? insertTitle : editTitle);
     }
+    SetWindowText(isInsertMode(mode) ? insertTitle : editTitle);
     const auto select = [&](const char* name, int index) {
         if (auto* combo = control<toolkit::ComboUI>(pm, name)) {
             combo->SelectItem(index, false, false);

@@ -65,6 +65,9 @@ void CMsgWnd::InitWindow() {
 
 void CMsgWnd::SetTitle(const QString& title) {
     setControlText(GetPaintManager(), kTitle, title);
+    if (!title.isEmpty()) {
+        SetWindowText(title); // the window system names the box as the box does
+    }
 }
 
 void CMsgWnd::SetText(const QString& text) {

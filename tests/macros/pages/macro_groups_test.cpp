@@ -223,7 +223,9 @@ TEST(MacroGroups, EveryNamedControlInBothSkins) {
                       "btn_Motify_Apply", "btn_Motify_Cancel", "btn_Motify_Temp"}) {
                     EXPECT_NE(pm.FindControl(name), nullptr) << name;
                 }
-                EXPECT_EQ(popup.GetWindowText(), "MacroMotifyWnd");
+                EXPECT_EQ(popup.GetWindowName(), "MacroMotifyWnd");
+                // The window system names it as the popup names itself.
+                EXPECT_EQ(popup.GetWindowText(), pm.FindControl("lab_Motify_Title")->GetText());
                 if (!shots.isEmpty()) {
                     toolkit::testing::pump();
                     EXPECT_TRUE(popup.GetWidget()->grab().save(shots + "/macro-step-" + suffix +

@@ -11,6 +11,7 @@
 #include "macros/pages/macro_page.h"
 #include "macros/pages/step_popup.h"
 #include "toolkit/edit.h"
+#include "toolkit/menu_wnd.h"
 #include "toolkit/option.h"
 #include "settings/ini_file.h"
 #include "ui/popups/popups.h"
@@ -80,7 +81,16 @@ public:
     [[nodiscard]] nlohmann::json mouse() { return nlohmann::json::parse(rig.mouse().stateJson()); }
 
     // A menu item as the menus report it.
+    // The choice of `item` in the open menu: the menu closes (as a click on the item closes
+    // it) and the window hears the item's name.
     void menu(const char* item) {
+        const std::vector<toolkit::WindowWnd*> windows = rig.toolkit().GetWindows();
+        for (toolkit::WindowWnd* w : windows) {
+            if (auto* open = dynamic_cast<toolkit::MenuWnd*>(w)) {
+                open->Close();
+            }
+        }
+        toolkit::testing::pump();
         rig.window().SendMessage(toolkit::WM_MENUCLICK, 0, 0, QString::fromLatin1(item));
         rig.settle();
     }
