@@ -21,6 +21,7 @@
 #include "device/hid_backend.h"
 #include "device/pacer.h"
 #include "keys/key_catalogue.h"
+#include "keys/key_source.h"
 #include "macros/macro_library.h"
 #include "settings/app_settings.h"
 #include "toolkit/toolkit.h"
@@ -74,6 +75,8 @@ struct AppEnvironment {
     // given; tests record the calls instead). Returns whether it started.
     std::function<bool(const util::ProgramCall&)> startProgram;
     std::string deviceSpec; // the --device value the backend was made from; "": no writer lock
+    // The keyboards a macro recording reads; null: only the window's own keys (--input window).
+    std::unique_ptr<keys::KeySource> keySource;
 };
 
 class Application {
@@ -105,6 +108,8 @@ public:
     [[nodiscard]] device::Pacer& pacer() { return *env_.pacer; }
     [[nodiscard]] device::HidBackend& backend() { return *env_.backend; }
     [[nodiscard]] const std::string& deviceSpec() const { return env_.deviceSpec; }
+    // The keyboards of a macro recording; nullptr when only the window's keys count.
+    [[nodiscard]] keys::KeySource* keySource() { return env_.keySource.get(); }
     [[nodiscard]] device::BleComponent& ble() { return *env_.ble; }
     [[nodiscard]] device::DeviceLink& link() { return link_; }
     [[nodiscard]] const catalogue::DeviceCatalogue& catalogue() const { return catalogue_; }

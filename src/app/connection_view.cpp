@@ -303,6 +303,7 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
             }
         }
     } else {
+        pages_->stopRecording(); // nothing left to record for
         stopPollUnlessBle();
         pages_->showDefaultConfiguration();
         // Nothing reachable: neither the last mouse's name nor its battery stays.

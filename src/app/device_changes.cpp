@@ -50,6 +50,9 @@ void CZPHMainWnd::onHotplug(bool arrival, const std::string& path, std::uint16_t
         changed = devices.onArrival(vendorId, productId).has_value();
     } else {
         changed = !devices.onRemoval(path, vendorId, productId).empty();
+        if (changed) {
+            pages_->stopRecording(); // first: the mouse it was for is gone
+        }
     }
     if (!changed) {
         app_.startDeviceThreads();

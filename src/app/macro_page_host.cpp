@@ -33,6 +33,58 @@ void MousePageSet::keyboardLayoutChanged() {
     }
 }
 
+MousePageSet::~MousePageSet() {
+    setRecordTimer(0, {});
+}
+
+WindowPages::Recording MousePageSet::recording() const {
+    const auto source = macro_ ? macro_->recording() : std::nullopt;
+    if (!source) {
+        return Recording::Off;
+    }
+    return *source == macros::pages::RecordSource::AllKeyboards ? Recording::Keyboards
+                                                                : Recording::WindowKeys;
+}
+
+void MousePageSet::stopRecording() {
+    if (macro_) {
+        macro_->stopRecording();
+    }
+}
+
+macros::pages::RecordSource MousePageSet::startKeyInput() {
+    keys::KeySource* source = app_.keySource();
+    const auto deliver = [this](const keys::KeyEvent& e) {
+        if (macro_) {
+            macro_->recordKey(e);
+        }
+    };
+    if (source != nullptr && keyInput_.start(*source, deliver) > 0) {
+        return macros::pages::RecordSource::AllKeyboards;
+    }
+    return macros::pages::RecordSource::WindowOnly;
+}
+
+void MousePageSet::stopKeyInput() {
+    keyInput_.stop();
+}
+
+void MousePageSet::setRecordTimer(int ms, std::function<void()> fire) {
+    toolkit::TimerService& timers = app_.toolkit().GetTimers();
+    if (recordTimer_ != 0) {
+        timers.stop(recordTimer_);
+        recordTimer_ = 0;
+    }
+    if (ms <= 0 || !fire) {
+        return;
+    }
+    recordTimer_ = timers.start(ms, [this, fire = std::move(fire)] {
+        const std::function<void()> run = fire; // stopping the timer lets go of this callback
+        setRecordTimer(0, {});                  // once
+        run();
+    });
+}
+
 QString MousePageSet::macroText(const QString& key) const {
     return macroTexts_.text(key, key);
 }

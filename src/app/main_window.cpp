@@ -379,6 +379,7 @@ void CZPHMainWnd::onMacroNavClick(TNotifyUI& /*msg*/) {
 }
 
 void CZPHMainWnd::onMouseNavClick(TNotifyUI& /*msg*/) {
+    pages_->stopRecording(); // the recording ends with its page
     currentPage_ = Page::Mouse;
     setMousePageOpen(true);
     if (auto* tab = toolkit::ControlCast<toolkit::TabLayoutUI>(control("tab_main"))) {
@@ -410,6 +411,7 @@ void CZPHMainWnd::saveDocuments() {
 }
 
 void CZPHMainWnd::HideToTray() {
+    pages_->stopRecording();
     saveDocuments();
     hidden_ = true;
     if (toolkit::TrayIcon::IsSystemTrayAvailable()) {
@@ -454,6 +456,7 @@ void CZPHMainWnd::FinishExit() {
         return;
     }
     exitDone_ = true;
+    pages_->stopRecording(); // what was recorded is stored first
     saveDocuments();
     tray_.DeleteTrayIcon();
     fonts_.removeAll();
@@ -506,6 +509,7 @@ void CZPHMainWnd::SwitchSkin() {
         util::debugLog("skin switch: no skin folder \"%s\"\n", next.toUtf8().constData());
         return;
     }
+    pages_->stopRecording(); // before the page's controls go
     pages_->setSwitchingSkins(true);
     app_.shown().setSwitchingSkins(true);
     skinFolder_ = ui::skinFolder(next);

@@ -238,6 +238,10 @@ private:
     toolkit::LResult onTimer(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onMouseWheel(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onRightButtonUp(const toolkit::WindowMessage& m, bool& handled);
+    // While a macro recording runs (main_window_recording.cpp): the window's keys go to it
+    // or nowhere, and mouse presses anywhere but on the record button go nowhere; true when
+    // the message was taken.
+    bool filterRecordingInput(const toolkit::WindowMessage& m, bool& handled);
     // The full apply of WM_ApplyAll; whether the apply thread started.
     bool startFullApply();
     // The keyboard layout changed: key names follow the new one.

@@ -105,6 +105,9 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
 
 LResult CZPHMainWnd::HandleCustomMessage(const WindowMessage& m, bool& handled) {
     handled = false;
+    if (filterRecordingInput(m, handled)) {
+        return 0;
+    }
     for (const Route& r : routes()) {
         if (r.id == m.id) {
             return (this->*r.handler)(m, handled);
@@ -191,13 +194,10 @@ LResult CZPHMainWnd::onPopSetValue(const WindowMessage& m, bool& handled) {
     return 0;
 }
 
+// A Tab press of the window's own keys while recording: a key-down of Tab for the recorder.
 LResult CZPHMainWnd::onRecordTabKey(const WindowMessage& m, bool& handled) {
     handled = true;
-    TNotifyUI n;
-    n.type = QStringLiteral("Recording_KeyDown");
-    n.wParam = 9; // Tab
-    n.lParam = m.lParam;
-    pages_->notifyMacro(n);
+    raise(QStringLiteral("Recording_KeyUp"), toolkit::WM_KEYDOWN, m.lParam, m.payload);
     return 0;
 }
 
@@ -207,6 +207,7 @@ LResult CZPHMainWnd::onRecordKey(const WindowMessage& m, bool& /*handled*/) {
 }
 
 LResult CZPHMainWnd::onMacroRefresh(const WindowMessage& /*m*/, bool& /*handled*/) {
+    pages_->stopRecording(); // the library is read again: the recording is stored first
     // The apply thread reads the library while it runs: reload only when it is idle.
     if (!app_.flags().applyBusy.load()) {
         app_.macros().Load();

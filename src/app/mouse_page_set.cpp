@@ -84,6 +84,9 @@ void MousePageSet::refresh() {
     if (pages_) {
         pages_->refresh();
     }
+    if (macro_) {
+        macro_->storeRecording(); // one that ended while an apply ran
+    }
 }
 
 void MousePageSet::deviceConfig(int what) {

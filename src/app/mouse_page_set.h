@@ -7,11 +7,13 @@
 #pragma once
 
 #include "app/device_overview.h"
+#include "app/key_input_watch.h"
 #include "app/window_pages.h"
 #include "config/function_texts.h"
 #include "config/pages/mouse_pages.h"
 #include "macros/pages/macro_page.h"
 #include "macros/pages/step_popup.h"
+#include "toolkit/timer_service.h"
 
 #include <memory>
 
@@ -24,6 +26,7 @@ class MousePageSet final : public WindowPages,
                            private macros::pages::MacroPageHost {
 public:
     explicit MousePageSet(Application& app) : app_(app) {}
+    ~MousePageSet() override;
 
     void attach(toolkit::PaintManagerUI& pm, const QString& skinFolder) override;
     void setTexts(const ui::LanguageTables& tables) override;
@@ -53,6 +56,8 @@ public:
     void macrosChanged() override;
     void pressedOn(const toolkit::ControlUI* hit) override;
     void keyboardLayoutChanged() override;
+    [[nodiscard]] Recording recording() const override;
+    void stopRecording() override;
 
     [[nodiscard]] macros::pages::MacroPage* macroPage() { return macro_.get(); }
     // The step popup while it is open, or nullptr.
@@ -86,6 +91,9 @@ private:
                                                          const QString& proposedName) override;
     [[nodiscard]] std::int16_t dpiStepValue() const override;
     void translate(toolkit::ControlUI& control) override;
+    macros::pages::RecordSource startKeyInput() override;
+    void stopKeyInput() override;
+    void setRecordTimer(int ms, std::function<void()> fire) override;
     [[nodiscard]] QString macroText(const QString& key) const;
 
     // The shown device onto the pages again.
@@ -108,6 +116,8 @@ private:
     ui::TextTable macroTexts_;
     ui::TextTable macroPopTexts_;
     std::filesystem::path lastGroupFolder_; // the folder of the last group file chosen
+    KeyInputWatch keyInput_;                // the keyboards while a recording reads them
+    toolkit::TimerService::Handle recordTimer_ = 0;
     DeviceDocuments* documents_ = nullptr;
     std::string displayName_;
     bool wired_ = true;

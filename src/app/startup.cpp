@@ -6,6 +6,7 @@
 #include "app/single_instance.h"
 #include "emulator/backend_choice.h"
 #include "platform/autostart.h"
+#include "platform/evdev_key_source.h"
 #include "settings/ini_file.h"
 #include "ui/skin.h"
 #include "util/data_folder.h"
@@ -102,6 +103,18 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
                 return std::nullopt;
             }
             o.screenshot = *v;
+        } else if (a == u"--input") {
+            const auto v = value();
+            if (!v) {
+                return std::nullopt;
+            }
+            if (*v != u"window" && *v != u"keyboards") {
+                if (error != nullptr) {
+                    *error = QStringLiteral("--input takes keyboards or window, not ") + *v;
+                }
+                return std::nullopt;
+            }
+            o.windowKeysOnly = *v == u"window";
         } else if (a == u"--screenshot-delay") {
             const auto v = value();
             bool ok = false;
@@ -174,6 +187,9 @@ int runGlide(int argc, char** argv) {
     env.demo = options->demo;
     env.programFile = QApplication::applicationFilePath().toStdString();
     env.autostartFolder = platform::autostartFolder();
+    if (!options->windowKeysOnly) {
+        env.keySource = std::make_unique<platform::EvdevKeySource>();
+    }
 
     toolkit::Toolkit toolkit;
     const QString root = QString::fromStdString(programFolder->string());

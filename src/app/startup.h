@@ -18,6 +18,7 @@ struct StartOptions {
     bool debug = false;                // --debug: the debug log on standard error
     QString screenshot;                // --screenshot FILE: save the window as PNG, then exit
     int screenshotDelayMs = 2500;      // --screenshot-delay MS
+    bool windowKeysOnly = false;       // --input window: recordings take the window's keys only
     // Every other argument, joined by single spaces: the command line the window keeps
     // ("-silent").
     QString commandLine;

@@ -77,6 +77,13 @@ public:
     virtual void pressedOn(const toolkit::ControlUI* hit) { static_cast<void>(hit); }
     // The keyboard layout changed: key names follow it.
     virtual void keyboardLayoutChanged() {}
+
+    // A macro recording: whether one runs and where its keys come from (the keyboards
+    // themselves, or the window's own key events, which the window hands on).
+    enum class Recording { Off, Keyboards, WindowKeys };
+    [[nodiscard]] virtual Recording recording() const { return Recording::Off; }
+    // Ends a running recording; what was recorded is stored.
+    virtual void stopRecording() {}
 };
 
 } // namespace glide::app

@@ -133,7 +133,8 @@ std::optional<WindowMessage> inputMessage(const QEvent& event) {
         }
         msg.lParam = static_cast<LParam>(l);
         msg.payload = KeyInput{e.key(),       e.nativeScanCode(), e.nativeVirtualKey(),
-                               e.modifiers(), e.text(),           e.isAutoRepeat()};
+                               e.modifiers(), e.text(),           e.isAutoRepeat(),
+                               e.timestamp()};
         return msg;
     }
     default:

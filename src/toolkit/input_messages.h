@@ -32,6 +32,7 @@ struct KeyInput {
     Qt::KeyboardModifiers modifiers;
     QString text;
     bool autoRepeat = false;
+    std::uint64_t timestamp = 0; // the event's time in ms, on the window system's clock
 };
 
 // The virtual-key code of a Qt key (letters, digits, keypad, function, editing, navigation

@@ -1,6 +1,7 @@
 #include "app_rig.h"
 
 #include "platform/bluez_ble_component.h"
+#include "platform/evdev_key_source.h"
 #include "settings/ini_file.h"
 
 #include <atomic>
@@ -82,6 +83,9 @@ AppRig::AppRig(RigOptions options)
         env.ble = std::make_unique<platform::BluezBleComponent>(*backend, options.bluezBus);
     }
     env.backend = std::move(backend);
+    if (options.keyboards) {
+        env.keySource = std::make_unique<platform::EvdevKeySource>(*options.keyboards);
+    }
     env.startProgram = [this](const util::ProgramCall& call) {
         started_.push_back(call);
         return true;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ struct RigOptions {
     // When set, Bluetooth goes through the BlueZ component on the D-Bus at this address, and
     // the mouse shows its Bluetooth node under kRigBleAddress.
     std::string bluezBus;
+    // When set, macro recordings read the keyboards of this folder of event nodes; otherwise
+    // only the window's own keys.
+    std::optional<std::filesystem::path> keyboards;
 
     RigOptions& on(emulator::Connections c) {
         connections = c;
@@ -72,6 +76,10 @@ struct RigOptions {
     RigOptions& onBluez(std::string busAddress) {
         connections = emulator::Connections::Ble;
         bluezBus = std::move(busAddress);
+        return *this;
+    }
+    RigOptions& keyboardsIn(std::filesystem::path folder) {
+        keyboards = std::move(folder);
         return *this;
     }
     RigOptions& batteryAt(int level, bool isCharging = false) {

@@ -35,6 +35,12 @@ TEST(Startup, OptionsAreTakenAndEverythingElseIsTheCommandLine) {
     EXPECT_FALSE(parseStartOptions({"--device"}, &error));
     EXPECT_EQ(error, "--device needs a value");
     EXPECT_FALSE(parseStartOptions({"--screenshot-delay", "soon"}, &error));
+    // Recordings read every keyboard unless told to take the window's keys only.
+    EXPECT_FALSE(parseStartOptions({}, &error)->windowKeysOnly);
+    EXPECT_TRUE(parseStartOptions({"--input", "window"}, &error)->windowKeysOnly);
+    EXPECT_FALSE(parseStartOptions({"--input", "keyboards"}, &error)->windowKeysOnly);
+    EXPECT_FALSE(parseStartOptions({"--input", "mouse"}, &error));
+    EXPECT_EQ(error, "--input takes keyboards or window, not mouse");
 }
 
 struct SilentCase {

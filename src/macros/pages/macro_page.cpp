@@ -2,6 +2,7 @@
 #include "macros/pages/macro_page.h"
 
 #include "macros/macro_edit.h"
+#include "macros/pages/loop_options.h"
 #include "toolkit/edit.h"
 #include "toolkit/list.h"
 #include "toolkit/menu_wnd.h"
@@ -24,16 +25,7 @@ constexpr QLatin1StringView kMenuNotify{"MyMenuClick"};
 constexpr QLatin1StringView kPopupClosed{"macsetclose"};
 constexpr QLatin1StringView kMacroRefresh{"macrorefresh"};
 constexpr QLatin1StringView kTreeMenu{"menu"};
-
-struct LoopOption {
-    QLatin1StringView control;
-    std::string_view option;
-};
-constexpr std::array<LoopOption, 3> kLoopOptions{{
-    {QLatin1StringView("opt_Macro_CycleUntilRelease"), kCycleUntilRelease},
-    {QLatin1StringView("opt_Macro_CycleUntilClick"), kCycleUntilClick},
-    {QLatin1StringView("opt_Macro_CycleTimes"), kCycleTimes},
-}};
+constexpr QLatin1StringView kRecordingKey{"Recording_KeyUp"};
 
 } // namespace
 
@@ -43,7 +35,7 @@ MacroPage::MacroPage(MacroLibrary& library, MacroLibraryFiles files,
 }
 
 std::span<const MacroPage::Route> MacroPage::routes() {
-    static constexpr std::array<Route, 26> kRoutes{{
+    static constexpr std::array<Route, 27> kRoutes{{
         {notify::SelectChanged, QLatin1StringView("btn_Macro_Record"), 0, &MacroPage::onRecord},
         {notify::Click, QLatin1StringView("opt_Macro_AddMacGroup"), 0, &MacroPage::onAddGroup},
         {notify::Click, QLatin1StringView("opt_Macro_AddNewMac"), 0, &MacroPage::onAddMacro},
@@ -70,6 +62,7 @@ std::span<const MacroPage::Route> MacroPage::routes() {
         {notify::KillFocus, kRepeatEdit, 0, &MacroPage::onRepeatDone},
         {kPopupClosed, {}, kAnySender, &MacroPage::onStepPopupClosed},
         {kMacroRefresh, {}, kAnySender, &MacroPage::onRefresh},
+        {kRecordingKey, {}, kAnySender, &MacroPage::onRecordingKey},
     }};
     return kRoutes;
 }
@@ -80,6 +73,9 @@ bool MacroPage::Notify(toolkit::TNotifyUI& msg) {
     }
     if (host_.macrosBlocked() && msg.type != kMacroRefresh) {
         return false; // the macros are being downloaded: the page waits
+    }
+    if (recordSource_ && !isRecordingNote(msg)) {
+        return false; // while recording only the keys and the record button count
     }
     return config::pages::dispatchNotify<MacroPage>(*this, routes(), msg);
 }
@@ -95,9 +91,10 @@ QString MacroPage::text(const char* key) const {
 
 void MacroPage::setTexts(MacroTexts texts) {
     texts_ = std::move(texts);
-    if (pm_ != nullptr) {
+    if (pm_ != nullptr && !recordSource_) {
         showSteps(); // the scroll directions are texts of the language
     }
+    showRecording();
 }
 
 void MacroPage::tip(const QString& textKey) {
@@ -333,18 +330,6 @@ void MacroPage::onRepeatDone(toolkit::TNotifyUI& msg, int /*index*/) {
 }
 
 // --- steps ------------------------------------------------------------------------------------
-
-void MacroPage::onRecord(toolkit::TNotifyUI& msg, int /*index*/) {
-    auto* button = toolkit::ControlCast<toolkit::OptionUI>(msg.sender);
-    if (button == nullptr || !button->IsSelected()) {
-        return;
-    }
-    // Recording starts from a selected macro; until it runs the button does not stay down.
-    button->Selected(false, false);
-    if (macro_ < 0) {
-        tip(QStringLiteral("SelMacro"));
-    }
-}
 
 void MacroPage::onInsertMenu(toolkit::TNotifyUI& msg, int /*index*/) {
     if (macro_ < 0) {

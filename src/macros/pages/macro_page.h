@@ -2,9 +2,11 @@
 // from node.xml and node2.xml), the steps of the selected macro ("list_Macro_KeyDisplay",
 // rows from listitem.xml), its loop mode and repeat count, the buttons that add groups and
 // macros, import and export groups, insert and delete steps, the panel of the buttons bound to
-// the macro (rows from listBindkeys.xml), the tree menus, inline renaming and the "ToSave"
-// marks of the macros whose changes have not reached the mouse yet. Every change is stored in
-// the library at once; a change of a macro that buttons use marks it for sending.
+// the macro (rows from listBindkeys.xml), the tree menus, inline renaming, the "ToSave"
+// marks of the macros whose changes have not reached the mouse yet, and the recording of a
+// macro from the keyboard ("btn_Macro_Record", the source named by "lab_Macro_RecordSource").
+// Every change is stored in the library at once; a change of a macro that buttons use marks
+// it for sending.
 //
 // A macro is known by its group's GUID and its place in the group (GUIDs of imported macros
 // repeat). UI thread only; the controls are found by name in the main window's paint manager
@@ -13,8 +15,10 @@
 
 #include "config/pages/notify_table.h"
 #include "keys/key_catalogue.h"
+#include "keys/key_source.h"
 #include "macros/macro_files.h"
 #include "macros/macro_library.h"
+#include "macros/macro_recorder.h"
 #include "macros/pages/macro_page_host.h"
 #include "toolkit/control.h"
 #include "toolkit/paint_manager.h"
@@ -70,6 +74,18 @@ public:
     // Selects a group (macro -1) or a macro as a click on its node does.
     void select(int group, int macro);
 
+    // Recording (macro_page_record.cpp). While one runs, its source; nullopt otherwise.
+    [[nodiscard]] std::optional<RecordSource> recording() const { return recordSource_; }
+    // Ends a running recording as the button does; what was recorded is stored.
+    void stopRecording();
+    // A key event of the keyboards (RecordSource::AllKeyboards).
+    void recordKey(const keys::KeyEvent& event);
+    // Stores a recording that ended while an apply read the library, once it is free (the
+    // host calls it when an apply has ended).
+    void storeRecording();
+    // The longest a recording runs.
+    static constexpr int kRecordLimitMs = 5 * 60 * 1000;
+
 private:
     using Route = config::pages::NotifyRoute<MacroPage>;
     static std::span<const Route> routes();
@@ -96,6 +112,16 @@ private:
     void onRepeatDone(toolkit::TNotifyUI& msg, int);
     void onStepPopupClosed(toolkit::TNotifyUI& msg, int);
     void onRefresh(toolkit::TNotifyUI& msg, int);
+    void onRecordingKey(toolkit::TNotifyUI& msg, int);
+
+    // Recording (macro_page_record.cpp).
+    enum class RecordStop { User, Limit, TimeUp };
+    void startRecording();
+    void stopRecording(RecordStop reason);
+    void recordEvent(int message, std::uint32_t scan, std::int64_t timeMs);
+    // The record button's check and the source label follow the recording.
+    void showRecording();
+    [[nodiscard]] static bool isRecordingNote(const toolkit::TNotifyUI& msg);
 
     // Actions shared by buttons and menus (macro_page_actions.cpp).
     void deleteGroup(int group);
@@ -119,6 +145,9 @@ private:
     void buildTree();
     void showSelection();
     void showSteps();
+    // Appends the row of step `index` of `steps` to the step list; false when no row can be
+    // built.
+    bool appendStepRow(toolkit::ListUI& list, const MacroSteps& steps, int index);
     void showLoopMode();
     void showBindings();
     void showMarks();
@@ -159,6 +188,20 @@ private:
     int editRow_ = -1;
     std::pair<int, int> renaming_{-1, -1};
     bool showing_ = false; // the page itself changes controls: their notifications are its own
+
+    MacroRecorder recorder_;
+    std::optional<RecordSource> recordSource_; // set while recording
+    // A finished recording: the macro it belongs to, its steps and loop option.
+    struct FinishedRecording {
+        std::string groupGuid;
+        int group = -1;
+        int macro = -1;
+        std::string macroGuid;
+        MacroSteps steps;
+        std::string_view loopOption;
+    };
+    std::string_view recordLoop_ = kCycleTimes;
+    std::optional<FinishedRecording> finished_; // waits while an apply reads the library
 };
 
 } // namespace glide::macros::pages

@@ -231,6 +231,7 @@ void MacroPage::refresh() {
     if (pm_ == nullptr) {
         return;
     }
+    storeRecording();
     if (!host_.libraryInUse()) {
         host_.recountMacroBindings();
     }

@@ -1,6 +1,7 @@
 // What the macro page asks of the main window: the download of every macro to the mouse, the
 // recount of the buttons bound to macros, the message boxes, the menus, the step popup, the
-// file dialogs of the group files and the device value of a DPI step. The main window
+// file dialogs of the group files, the device value of a DPI step, and the keys and the time
+// limit of a recording. The main window
 // implements it; tests fake it. UI thread only.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <QPoint>
@@ -21,6 +23,12 @@ class MenuWnd;
 namespace glide::macros::pages {
 
 enum class GroupFileDialog { Import, Export };
+
+// Where the keys of a recording come from.
+enum class RecordSource {
+    AllKeyboards, // every keyboard the user may read: the page's recordKey gets them
+    WindowOnly,   // the window's own key events, as "Recording_KeyUp" notifications
+};
 
 class MacroPageHost {
 public:
@@ -57,6 +65,14 @@ public:
     virtual void translate(toolkit::ControlUI& control) = 0;
     // The device value a DPI step carries: 400 DPI in the shown device's gear table.
     [[nodiscard]] virtual std::int16_t dpiStepValue() const = 0;
+
+    // Starts the key input of a recording: every readable keyboard when there is one, else
+    // the window's own keys. Until stopKeyInput the keys reach the page.
+    virtual RecordSource startKeyInput() = 0;
+    virtual void stopKeyInput() = 0;
+    // Runs `fire` once, `ms` of the window's clock from now; replaces an earlier one. A `ms`
+    // of 0 only cancels.
+    virtual void setRecordTimer(int ms, std::function<void()> fire) = 0;
 };
 
 } // namespace glide::macros::pages

@@ -223,25 +223,29 @@ void MacroPage::showSteps() {
     list->RemoveAll();
     if (const MacroEntry* entry = selectedEntry()) {
         const int count = std::min<int>(entry->steps.num, kMaxMacroSteps);
-        for (int i = 0; i < count; ++i) {
-            toolkit::ControlUI* row = buildPiece(QStringLiteral("listitem.xml"), rowXml_);
-            if (row == nullptr) {
-                break;
-            }
-            const StepRow shown = stepRow(entry->steps, i, keys_);
-            setImage(row, "type", shown.typeIcon);
-            if (toolkit::ControlUI* type = row->FindSubControl(QStringLiteral("type"))) {
-                type->SetTag(shown.tag);
-            }
-            const QString key = QString::fromStdString(shown.keyText);
-            setText(row, "key", shown.keyTextIsId && texts_ ? texts_(key) : key);
-            setImage(row, "option", shown.optionIcon);
-            setText(row, "scrollNum", QString::fromStdString(shown.scrollText));
-            setText(row, "delay", QString::fromStdString(shown.delayText));
-            list->Add(row);
+        for (int i = 0; i < count && appendStepRow(*list, entry->steps, i); ++i) {
         }
     }
     showing_ = false;
+}
+
+bool MacroPage::appendStepRow(toolkit::ListUI& list, const MacroSteps& steps, int index) {
+    toolkit::ControlUI* row = buildPiece(QStringLiteral("listitem.xml"), rowXml_);
+    if (row == nullptr) {
+        return false;
+    }
+    const StepRow shown = stepRow(steps, index, keys_);
+    setImage(row, "type", shown.typeIcon);
+    if (toolkit::ControlUI* type = row->FindSubControl(QStringLiteral("type"))) {
+        type->SetTag(shown.tag);
+    }
+    const QString key = QString::fromStdString(shown.keyText);
+    setText(row, "key", shown.keyTextIsId && texts_ ? texts_(key) : key);
+    setImage(row, "option", shown.optionIcon);
+    setText(row, "scrollNum", QString::fromStdString(shown.scrollText));
+    setText(row, "delay", QString::fromStdString(shown.delayText));
+    list.Add(row);
+    return true;
 }
 
 void MacroPage::showLoopMode() {

@@ -38,6 +38,8 @@ struct MacroRigOptions {
     std::vector<std::tuple<std::string, std::string, std::string>> settings;
     // Changes the shipped library file before the start.
     std::function<void(nlohmann::json&)> library;
+    // The folder of event nodes that recordings read (none: the window's keys only).
+    std::optional<fs::path> keyboards;
 };
 
 class MacroRig {
@@ -209,6 +211,9 @@ private:
         }
         for (const auto& [section, key, value] : o.settings) {
             r.set(section, key, value);
+        }
+        if (o.keyboards) {
+            r.keyboardsIn(*o.keyboards);
         }
         return r;
     }
