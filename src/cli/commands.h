@@ -48,6 +48,9 @@ int runButton(CliContext& context, CommandArgs args);
 // macros bind N GROUP MACRO: button N takes the macro, as the assignment panel binds it.
 int runMacrosBind(CliContext& context, CommandArgs args);
 
+// input: the keyboards a macro recording would read (input_commands.cpp).
+int runInput(CliContext& context, CommandArgs args);
+
 // Apply commands (apply_commands.cpp).
 int runApply(CliContext& context, CommandArgs args);
 int runReadback(CliContext& context, CommandArgs args);

@@ -49,6 +49,9 @@ constexpr Command kCommands[] = {
     {"buttons", "", "each button's assignment beside the word the mouse holds", runButtons},
     {"button", "N CODE|key NAME|macro GROUP MACRO",
      "assign button N as the button page does, and write it", runButton},
+    {"input", "[FOLDER]",
+     "the event nodes a macro recording reads (default /dev/input) and the source it uses",
+     runInput},
 };
 
 struct ExitCode {

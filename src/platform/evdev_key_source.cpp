@@ -89,6 +89,7 @@ std::optional<Opened> openNode(const fs::path& path, InputNode& info, bool keep)
     info.path = path;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        info.refused = errno == EACCES || errno == EPERM;
         info.whyNot = std::strerror(errno);
         return std::nullopt;
     }

@@ -30,6 +30,7 @@ struct InputNode {
     std::string name;      // the device's name ("" when it could not be read)
     bool readable = false; // opened and read as an input device
     std::string whyNot;    // when not readable: the reason
+    bool refused = false;  // the system refused to open it for this user
     bool keyboard = false; // reports keys a macro can hold
 };
 

@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace glide::cli {
@@ -233,6 +234,29 @@ TEST_F(Glidectl, HelpListsTheExitCodes) {
                              "  4  the device did not take it", "  5  busy"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
+}
+
+TEST_F(Glidectl, InputSaysWhatARecordingWouldRead) {
+    // Nodes that are no input devices, and a folder that does not exist: the window's keys,
+    // with the reason.
+    TempDir input;
+    for (const char* file : {"event0", "event1", "mouse0"}) {
+        std::ofstream(input.path() / file) << "";
+    }
+    const auto r = run({"--json", "input", input.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto found = nlohmann::json::parse(r.out);
+    ASSERT_EQ(found["nodes"].size(), 2u);
+    EXPECT_EQ(found["nodes"][0]["readable"], false);
+    EXPECT_NE(found["nodes"][0]["whyNot"].get<std::string>().find("not an input device"),
+              std::string::npos);
+    EXPECT_EQ(found["source"], "window");
+    EXPECT_EQ(found["why"], "none of the event nodes this user can read reports keyboard keys");
+    const auto missing = run({"input", (input.path() / "none").string()});
+    ASSERT_EQ(missing.exitCode, 0) << missing.err;
+    EXPECT_NE(missing.out.find("source: the window's own keys (no event nodes: "), std::string::npos)
+        << missing.out;
+    EXPECT_EQ(run({"input", "a", "b"}).exitCode, 2);
 }
 
 } // namespace
