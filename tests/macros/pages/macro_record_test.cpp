@@ -275,5 +275,41 @@ TEST(MacroRecord, TheSizeLimitStopsIt) {
     EXPECT_LE(MacroImageSize(ConvertStepsForDevice(r.macro().steps)), kMaxMacroImage);
 }
 
+// Both skins show the source beside the record button while it runs. With GLIDE_PAGE_SHOTS
+// naming a folder, the window is saved there recording (recording-light.png, -dark.png).
+TEST(MacroRecord, TheSourceLabelInBothSkins) {
+    for (const char* skin : {"res", "res_black"}) {
+        SCOPED_TRACE(skin);
+        glide::testing::TempDir dir;
+        FakeInputFolder input(dir.path() / "input");
+        FakeKeyboard& keyboard = input.add("event0", "Desk keyboard", platform::testing::keyboardKeys());
+        MacroRigOptions o;
+        o.keyboards = input.folder();
+        o.skin = skin;
+        MacroRig r(o);
+        r.page().select(0, 0);
+        r.click("btn_Macro_Record");
+        ASSERT_TRUE(labelSays(r, "RecordAllKeyboards"));
+        const QRect label = r.rig.find("lab_Macro_RecordSource")->GetPos();
+        const QRect button = r.rig.find("btn_Macro_Record")->GetPos();
+        EXPECT_GT(label.width(), 120); // room for its text
+        EXPECT_EQ(label.center().y(), button.center().y());
+        std::int64_t t = 1000;
+        for (const auto& [code, value] : {std::pair{KEY_LEFTCTRL, 1}, {KEY_C, 1}, {KEY_C, 0},
+                                          {KEY_LEFTCTRL, 0}, {KEY_V, 1}}) {
+            keyboard.key(code, value, t += 120);
+        }
+        ASSERT_TRUE(r.rig.pumpUntil([&] { return rows(r) == 5; }));
+        if (const QString shots = qEnvironmentVariable("GLIDE_PAGE_SHOTS"); !shots.isEmpty()) {
+            const QString suffix = std::string_view(skin) == "res" ? "light" : "dark";
+            toolkit::testing::pump();
+            EXPECT_TRUE(r.rig.window().GetWidget()->grab().save(shots + "/recording-" + suffix +
+                                                                ".png"));
+        }
+        r.click("btn_Macro_Record");
+        EXPECT_EQ(r.macro().steps.num, 6); // V's release added at the stop
+    }
+}
+
 } // namespace
 } // namespace glide::macros::pages::testing
