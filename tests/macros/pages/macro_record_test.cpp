@@ -5,6 +5,7 @@
 #include "fake_evdev.h"
 #include "macro_rig.h"
 
+#include "app/app_messages.h"
 #include "support/temp_dir.h"
 #include "toolkit/list.h"
 #include "toolkit/menu_wnd.h"
@@ -248,6 +249,24 @@ TEST(MacroRecord, HowARecordingEnds) {
         EXPECT_FALSE(r.page().recording().has_value());
         EXPECT_EQ(r.macro().steps.num, 2);
     }
+    // Stopped while an apply reads the library: stored once the apply has ended.
+    {
+        MacroRig r;
+        r.page().select(0, 0);
+        const MacroSteps before = r.macro().steps;
+        r.click("btn_Macro_Record");
+        windowKey(r, QEvent::KeyPress, Qt::Key_E, KEY_E, 100);
+        windowKey(r, QEvent::KeyRelease, Qt::Key_E, KEY_E, 160);
+        r.rig.app().flags().applyBusy.store(true);
+        r.page().stopRecording();
+        EXPECT_FALSE(r.page().recording().has_value());
+        EXPECT_EQ(r.macro().steps, before); // not while the apply reads it
+        r.rig.app().flags().applyBusy.store(false);
+        r.rig.window().SendMessage(app::WM_ApplyIndicator, 0, 0);
+        EXPECT_EQ(stepsOf(r.macro()), (std::vector<Step>{{0x08, kStatePress, 60},
+                                                         {0x08, kStateRelease, 20}}));
+        EXPECT_TRUE(r.page().isMarked(0, 0));
+    }
     // Without a macro selected nothing starts.
     {
         MacroRig r;
@@ -308,6 +327,44 @@ TEST(MacroRecord, TheSourceLabelInBothSkins) {
         }
         r.click("btn_Macro_Record");
         EXPECT_EQ(r.macro().steps.num, 6); // V's release added at the stop
+    }
+}
+
+// Every other way the window stops a recording stores what was typed, the held key released.
+TEST(MacroRecord, TheWindowsStopsStoreWhatWasTyped) {
+    struct Stop {
+        const char* what;
+        std::function<void(MacroRig&)> stop;
+    };
+    const Stop stops[] = {
+        {"minimised", [](MacroRig& r) {
+             r.rig.window().SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_MINIMIZE);
+         }},
+        {"hidden to the tray", [](MacroRig& r) { r.rig.window().HideToTray(); }},
+        {"skins switched", [](MacroRig& r) { r.rig.window().SwitchSkin(); }},
+        {"exit", [](MacroRig& r) { r.rig.window().FinishExit(); }},
+        {"the mouse pages", [](MacroRig& r) {
+             toolkit::TNotifyUI click;
+             click.type = toolkit::notify::Click;
+             click.sender = r.rig.find("btn_Null");
+             r.rig.window().Notify(click);
+         }},
+    };
+    for (const Stop& s : stops) {
+        SCOPED_TRACE(s.what);
+        MacroRig r;
+        r.page().select(0, 0);
+        r.click("btn_Macro_Record");
+        ASSERT_TRUE(r.page().recording().has_value());
+        windowKey(r, QEvent::KeyPress, Qt::Key_D, KEY_D, 100);
+        s.stop(r);
+        r.rig.settle();
+        EXPECT_FALSE(r.page().recording().has_value());
+        EXPECT_EQ(stepsOf(r.macro()), (std::vector<Step>{{0x07, kStatePress, 20},
+                                                         {0x07, kStateRelease, 20}}));
+        EXPECT_EQ(MacroRig::readJson(r.libraryFile())["MacroGrpInfo"][0]["MacroInfo"][0]
+                                                      ["macData"]["num"],
+                  2);
     }
 }
 
