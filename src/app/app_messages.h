@@ -46,5 +46,8 @@ inline constexpr int kHotplugPollMs = 500;
 // Bluetooth LE answers that came while an apply ran wait for it to end; looked at again soon.
 inline constexpr int kBleAnswerTimer = 6;
 inline constexpr int kBleAnswerRetryMs = 5;
+// A state refresh that found another program writing to the mouse is asked again after this.
+inline constexpr int kStateRetryTimer = 7;
+inline constexpr int kStateRetryMs = 1000;
 
 } // namespace glide::app

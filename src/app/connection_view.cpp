@@ -103,10 +103,16 @@ std::optional<config::ApplyDevice> CZPHMainWnd::applyDevice() const {
                                                                   : config::Connection::Dongle;
     config::ApplyDevice device{docs->folder, docs->model, connection, &docs->feature,
                                &docs->config};
-    if (!app_.deviceSpec().empty()) {
-        device.writerLock = util::writerLockPath(app_.deviceSpec(), docs->model);
-    }
+    device.writerLock = selectedWriterLock();
     return device;
+}
+
+std::filesystem::path CZPHMainWnd::selectedWriterLock() const {
+    const DeviceDocuments* docs = selectedDocuments();
+    if (docs == nullptr || app_.deviceSpec().empty()) {
+        return {};
+    }
+    return util::writerLockPath(app_.deviceSpec(), docs->model);
 }
 
 bool CZPHMainWnd::StartApplyThread() {
@@ -142,7 +148,13 @@ void CZPHMainWnd::refreshState(bool connectionChanged, bool configChanged) {
         return;
     }
     stateQuery_ = PendingState{connectionChanged, configChanged};
-    askDeviceState(app_.applySequence().worker(), app_.sink());
+    askDeviceState(app_.applySequence().worker(), app_.sink(), selectedWriterLock());
+}
+
+void CZPHMainWnd::retryStateRefresh() {
+    if (const std::optional<PendingState> retry = std::exchange(stateRetry_, std::nullopt)) {
+        refreshState(retry->connectionChanged, retry->configChanged);
+    }
 }
 
 LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
@@ -150,6 +162,17 @@ LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
     const PendingState asked = stateQuery_.value_or(PendingState{});
     stateQuery_.reset();
     const auto* answer = std::any_cast<StateAnswer>(&m.payload);
+    if (answer != nullptr && answer->busy) {
+        // Another program is writing to the mouse: a poll waits for the next one; a refresh
+        // after a change of the connection or the configuration is asked again soon.
+        if (asked.connectionChanged || asked.configChanged) {
+            PendingState& retry = stateRetry_ ? *stateRetry_ : stateRetry_.emplace();
+            retry.connectionChanged = retry.connectionChanged || asked.connectionChanged;
+            retry.configChanged = retry.configChanged || asked.configChanged;
+            SetTimer(kStateRetryTimer, kStateRetryMs);
+        }
+        return 0;
+    }
     if (answer == nullptr || !answer->groupKept) {
         return 0;
     }

@@ -2,14 +2,27 @@
 
 #include "app/window_sink.h"
 #include "device/link_worker.h"
+#include "util/writer_lock.h"
+
+#include <optional>
 
 namespace glide::app {
 
-void askDeviceState(device::LinkWorker& worker, WindowSink& sink) {
-    worker.post([&sink](device::DeviceLink& link) {
+void askDeviceState(device::LinkWorker& worker, WindowSink& sink,
+                    std::filesystem::path writerLock) {
+    worker.post([&sink, writerLock = std::move(writerLock)](device::DeviceLink& link) {
+        StateAnswer answer;
+        std::optional<util::WriterLock> lock;
+        if (!writerLock.empty()) {
+            lock = util::WriterLock::acquire(writerLock, std::chrono::milliseconds(0));
+            if (!lock) {
+                answer.busy = true;
+                sink.postWith(WM_StateAnswer, 0, 0, answer);
+                return;
+            }
+        }
         device::DeviceRequest& req = link.request();
         req.group = device::kGroupDeviceState;
-        StateAnswer answer;
         answer.ok = link.QueryDevice() != 0;
         // Over Bluetooth LE the query only sends its request: the answer comes as an event,
         // and the request block holds nothing of it.
@@ -23,17 +36,17 @@ void askDeviceState(device::LinkWorker& worker, WindowSink& sink) {
 
 void connectBluetooth(device::LinkWorker& worker, WindowSink& sink, std::string address,
                       device::BleEventSink& events, std::uint32_t eventMessage) {
-    worker.post([&sink, &events, address = std::move(address),
-                 eventMessage](device::DeviceLink& link) {
-        device::DeviceRequest& req = link.request();
-        req.group = device::kGroupBleConnect;
-        req.bleAddress = address;
-        req.bleSink = &events;
-        req.setI32(8, static_cast<std::int32_t>(eventMessage));
-        if (link.SendDeviceCommand() == 0) {
-            sink.post(WM_BleAttemptRefused, 0, 0);
-        }
-    });
+    worker.post(
+        [&sink, &events, address = std::move(address), eventMessage](device::DeviceLink& link) {
+            device::DeviceRequest& req = link.request();
+            req.group = device::kGroupBleConnect;
+            req.bleAddress = address;
+            req.bleSink = &events;
+            req.setI32(8, static_cast<std::int32_t>(eventMessage));
+            if (link.SendDeviceCommand() == 0) {
+                sink.post(WM_BleAttemptRefused, 0, 0);
+            }
+        });
 }
 
 void queryBluetoothLink(device::LinkWorker& worker) {
@@ -54,17 +67,17 @@ void followBluetoothAnswer(device::LinkWorker& worker, const config::BleAnswerEf
     if (effect.requestBytes.empty() && !effect.lightingBlockOf) {
         return;
     }
-    worker.post([bytes = effect.requestBytes, mode = effect.lightingBlockOf](
-                    device::DeviceLink& link) {
-        device::DeviceRequest& req = link.request();
-        config::storeRequestBytes(bytes, req);
-        if (mode) {
-            req.group = device::kGroupLighting;
-            req.step = 2;
-            req.setU8(0, *mode);
-            link.QueryDevice();
-        }
-    });
+    worker.post(
+        [bytes = effect.requestBytes, mode = effect.lightingBlockOf](device::DeviceLink& link) {
+            device::DeviceRequest& req = link.request();
+            config::storeRequestBytes(bytes, req);
+            if (mode) {
+                req.group = device::kGroupLighting;
+                req.step = 2;
+                req.setU8(0, *mode);
+                link.QueryDevice();
+            }
+        });
 }
 
 } // namespace glide::app

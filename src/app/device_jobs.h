@@ -7,6 +7,7 @@
 #include "toolkit/ui_types.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace glide::device {
@@ -25,6 +26,8 @@ struct StateAnswer {
     int link = 0;           // the dongle's link to the mouse (answer byte 0)
     int battery = 0;        // level, bit 7 charging
     int sensorCode = 0;
+    // Another program held the mouse's writer lock: nothing was asked (the answer says nothing).
+    bool busy = false;
 };
 
 // Posted by the link worker with a StateAnswer as payload.
@@ -32,8 +35,12 @@ inline constexpr toolkit::MessageId WM_StateAnswer = 0x0905;
 // Posted by the link worker when a Bluetooth LE connection attempt could not be started.
 inline constexpr toolkit::MessageId WM_BleAttemptRefused = 0x0906;
 
-// Queues the device state query; its answer arrives as WM_StateAnswer.
-void askDeviceState(device::LinkWorker& worker, WindowSink& sink);
+// Queues the device state query; its answer arrives as WM_StateAnswer. With `writerLock` (the
+// mouse's util::writerLockPath) the query holds that lock, so that it never comes between the
+// frames of another program's apply; when another program holds it the job asks nothing and
+// answers busy at once.
+void askDeviceState(device::LinkWorker& worker, WindowSink& sink,
+                    std::filesystem::path writerLock = {});
 // Queues a Bluetooth LE connection attempt to `address`, whose events go to `events` as
 // `eventMessage`; WM_BleAttemptRefused follows when the component refused it.
 void connectBluetooth(device::LinkWorker& worker, WindowSink& sink, std::string address,

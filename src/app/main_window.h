@@ -251,6 +251,10 @@ private:
     // Connection view (connection_view.cpp). The state refresh asks the link worker; its
     // answer (WM_StateAnswer) does the rest.
     void refreshState(bool connectionChanged, bool configChanged);
+    // A refresh that found another program writing to the mouse, asked again (kStateRetryTimer).
+    void retryStateRefresh();
+    // The writer lock of the selected device's mouse; empty without a device or a lock.
+    [[nodiscard]] std::filesystem::path selectedWriterLock() const;
     void showBattery(int level, int lowLimit);
     // No battery reading (no mouse, or a receiver without its mouse): "--" and an empty bar.
     void showNoBattery();
@@ -313,6 +317,7 @@ private:
     std::unique_ptr<WindowPages> pages_;
     ConnectionState conn_;
     std::optional<PendingState> stateQuery_; // a state query waits on the link worker
+    std::optional<PendingState> stateRetry_; // a refresh waits for another writer to finish
     ui::LanguageTables language_;
     ApplyIndicator applyIndicator_{*this, language_};
     int languageIndex_ = 0;
@@ -340,7 +345,7 @@ private:
     toolkit::WindowHandle trayMenu_;   // the last tray menu, while it is open
     std::unique_ptr<QSocketNotifier> hotplugNotifier_;
     std::unique_ptr<QObject> layoutWatch_; // hears keyboard layout changes
-    std::vector<bool> pendingChanges_; // device changes waiting for their delay (true: arrival)
+    std::vector<bool> pendingChanges_;     // device changes waiting for their delay (true: arrival)
     struct DeferredArrival {
         std::string path;
         std::uint16_t vendorId = 0;

@@ -579,6 +579,11 @@ LResult CZPHMainWnd::onTimer(const WindowMessage& m, bool& handled) {
         handled = true;
         applyDeferredBleAnswers();
         break;
+    case kStateRetryTimer:
+        handled = true;
+        KillTimer(kStateRetryTimer);
+        retryStateRefresh();
+        break;
     default:
         handled = applyIndicator_.onTimer(static_cast<int>(m.wParam));
         break;

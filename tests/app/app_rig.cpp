@@ -74,6 +74,7 @@ AppRig::AppRig(RigOptions options)
     env.programFolder = dir_.path();
     env.commandLine = options.commandLine;
     env.demo = options.demo;
+    env.deviceSpec = options.deviceSpec;
     env.programFile = dir_.path() / "bin" / "glide";
     env.autostartFolder = dir_.path() / "autostart";
     env.pacer = std::make_unique<device::VirtualPacer>();

@@ -44,6 +44,9 @@ struct RigOptions {
     // When set, macro recordings read the keyboards of this folder of event nodes; otherwise
     // only the window's own keys.
     std::optional<std::filesystem::path> keyboards;
+    // The --device value the backend stands for: with one, the window takes the mouse's
+    // writer lock (util::writerLockPath) as glide does; empty: no lock.
+    std::string deviceSpec;
 
     RigOptions& on(emulator::Connections c) {
         connections = c;
@@ -80,6 +83,10 @@ struct RigOptions {
     }
     RigOptions& keyboardsIn(std::filesystem::path folder) {
         keyboards = std::move(folder);
+        return *this;
+    }
+    RigOptions& withWriterLock() {
+        deviceSpec = "inprocess";
         return *this;
     }
     RigOptions& batteryAt(int level, bool isCharging = false) {

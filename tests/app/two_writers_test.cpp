@@ -1,10 +1,15 @@
 // The window and glidectl on one data folder: neither saves over what the other saved. The
 // window's saves (leaving the pages, hiding, the exit) keep glidectl's changes to the
 // configuration and never write the profile signatures back from memory; the window's next
-// apply takes glidectl's changes before it writes.
+// apply takes glidectl's changes before it writes. The window's state queries take the mouse's
+// writer lock without waiting: while another program writes, a poll is left out and a refresh
+// is asked again a moment later.
+#include "app/app_messages.h"
 #include "app_rig.h"
+#include "device/window_messages.h"
 #include "settings/ini_file.h"
 #include "support/run_process.h"
+#include "util/writer_lock.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +19,7 @@ namespace {
 
 using nlohmann::json;
 using testing::AppRig;
+using testing::RigOptions;
 
 constexpr const char* kFolder = "res/MouseDock/MouseA/Config/";
 
@@ -93,6 +99,36 @@ TEST(TwoWriters, TheWindowsSavesKeepWhatGlidectlWrote) {
     rig.window().FinishExit();
     EXPECT_EQ(document(rig), reset);
     EXPECT_EQ(signatures(rig), renewed);
+}
+
+TEST(TwoWriters, StateQueriesNeverComeBetweenAnotherWritersFrames) {
+    AppRig rig(RigOptions().withWriterLock());
+    rig.start();
+    int reports = 0;
+    rig.mouse().setTraceSink([&](std::string_view) { ++reports; });
+    const auto lockFile =
+        util::writerLockPath("inprocess", rig.app().documents(rig.app().devices().record(0)).model);
+    auto other = util::WriterLock::acquire(lockFile, std::chrono::milliseconds(0));
+    ASSERT_TRUE(other);
+
+    // The poll and a refresh after a change find the lock held: nothing reaches the mouse,
+    // and the window goes on at once.
+    rig.advance(kPollPeriodMs);
+    rig.window().SendMessage(device::msg::WM_StateRefresh, 1, 1);
+    rig.settle();
+    rig.advance(kStateRetryMs);
+    EXPECT_EQ(reports, 0);
+
+    // Once the other writer is done, the refresh is asked again.
+    other.reset();
+    rig.advance(kStateRetryMs);
+    EXPECT_GT(reports, 0);
+    const int afterRetry = reports;
+    rig.advance(kStateRetryMs);
+    EXPECT_EQ(reports, afterRetry); // asked once, not again and again
+    rig.advance(kPollPeriodMs);
+    EXPECT_GT(reports, afterRetry); // the poll goes on
+    rig.mouse().setTraceSink({});
 }
 
 } // namespace
