@@ -37,6 +37,8 @@ int runLightingEdit(CliContext& context, CommandArgs args);
 // set NAME VALUE and get [NAME]: the advanced values (advanced_commands.cpp).
 int runSet(CliContext& context, CommandArgs args);
 int runGet(CliContext& context, CommandArgs args);
+// complete -- WORDS...: what may follow WORDS, for the shell completion (completion.cpp).
+int runComplete(CliContext& context, CommandArgs args);
 
 // Document commands (document_commands.cpp).
 int runConfig(CliContext& context, CommandArgs args);

@@ -1,6 +1,7 @@
 // list, state, dpi, lighting, rate and watch: what the mouse reports.
 #include "catalogue/feature_profile.h"
 #include "catalogue/led_mode_table.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "device/device_monitor.h"
 #include "device/window_messages.h"
@@ -151,14 +152,14 @@ int runState(CliContext& c, CommandArgs args) {
                    {"battery", level},
                    {"charging", charging},
                    {"sensor", sensor},
-                   {"currentProfile", profile},
+                   {"currentProfile", shownProfile(profile)},
                    {"signatures", signatures}});
     } else {
         std::printf("device: %s (%s)\nlink: %s\nbattery: %d%%%s\nsensor: %d\nprofile: %d\n"
                     "signatures: %d %d %d %d\n",
                     record->matchedName.c_str(), record->isWired() ? "cable" : "dongle",
                     link != 0 ? "up" : "down", level, charging ? " (charging)" : "", sensor,
-                    profile, signatures[0], signatures[1], signatures[2], signatures[3]);
+                    shownProfile(profile), signatures[0], signatures[1], signatures[2], signatures[3]);
     }
     return kExitOk;
 }
@@ -418,7 +419,10 @@ private:
             line({{"event", "dpi-level"}, {"level", value}, {"button", button}, {"device", dev}});
             break;
         case msg::WM_DeviceProfile:
-            line({{"event", "profile"}, {"profile", value}, {"button", button}, {"device", dev}});
+            line({{"event", "profile"},
+                  {"profile", shownProfile(value)},
+                  {"button", button},
+                  {"device", dev}});
             break;
         case msg::WM_DeviceLedMode:
             line({{"event", "lighting"}, {"mode", value}, {"button", button}, {"device", dev}});

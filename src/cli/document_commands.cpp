@@ -33,10 +33,19 @@ int exitCodeOf(const macros::FileResult& r) {
     }
 }
 
-int report(const macros::FileResult& r, const std::string& done) {
+// What a file operation did: one line each for people, or one JSON object ("done", "file",
+// "keptAside" and "backup", the last two "" when there is none).
+int report(CliContext& c, const macros::FileResult& r, const std::string& done,
+           const std::string& file) {
     if (!r.ok()) {
         printError(r.message.empty() ? "the file operation failed" : r.message);
         return exitCodeOf(r);
+    }
+    if (c.json()) {
+        const nlohmann::json out{
+            {"done", done}, {"file", file}, {"keptAside", r.keptAside}, {"backup", r.backup}};
+        std::printf("%s\n", out.dump(4).c_str());
+        return kExitOk;
     }
     std::printf("%s\n", done.c_str());
     if (!r.keptAside.empty()) {
@@ -110,8 +119,8 @@ int runConfig(CliContext& c, CommandArgs args) {
         return kExitFailure;
     }
     if (verb == "export") {
-        return report(config::exportMouseConfig(target->folder, target->name, args[1]),
-                      "exported " + target->name + " to " + args[1]);
+        return report(c, config::exportMouseConfig(target->folder, target->name, args[1]),
+                      "exported " + target->name + " to " + args[1], args[1]);
     }
     // An import or a reset changes what the mouse should hold: never in the middle of
     // another program's apply, which would save its document over this one.
@@ -135,7 +144,8 @@ int runConfig(CliContext& c, CommandArgs args) {
     if (result.ok()) {
         renewSignatures(target->folder);
     }
-    return report(result, done + " (glidectl apply --full writes it to the mouse)");
+    return report(c, result, done + " (glidectl apply --full writes it to the mouse)",
+                  verb == "import" ? args[1] : std::string());
 }
 
 // A group by index or name, and a macro of it by index or name.
@@ -339,15 +349,16 @@ int runMacros(CliContext& c, CommandArgs args) {
             printError("no macro group " + args[1] + " (glidectl macros list shows them)");
             return kExitUsage;
         }
-        return report(macros::ExportGroup(library, *group, args[2]),
-                      "exported group " + library.groups()[*group].name + " to " + args[2]);
+        return report(c, macros::ExportGroup(library, *group, args[2]),
+                      "exported group " + library.groups()[*group].name + " to " + args[2],
+                      args[2]);
     }
     if (verb == "import") {
-        return report(macros::ImportGroup(library, library.groups().size(), args[1]),
-                      "imported " + args[1] + " as a new group");
+        return report(c, macros::ImportGroup(library, library.groups().size(), args[1]),
+                      "imported " + args[1] + " as a new group", args[1]);
     }
-    return report(macros::ResetLibrary(library, files.factory, files.backup),
-                  "reset the macro library");
+    return report(c, macros::ResetLibrary(library, files.factory, files.backup),
+                  "reset the macro library", "");
 }
 
 } // namespace glide::cli

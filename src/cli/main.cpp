@@ -38,6 +38,8 @@ constexpr Command kCommands[] = {
      "sets it",
      runSet},
     {"get", "[NAME]", "the advanced and power values with their ranges", runGet},
+    {"complete", "-- WORDS...", "what may follow WORDS (for the shell completion)",
+     runComplete},
     {"config", "export FILE|import FILE|reset", "the mouse configuration's files", runConfig},
     {"macros", "list|show GROUP MACRO|bind N GROUP MACRO|send|export GROUP FILE|import FILE|reset",
      "the macro library, one macro's steps, the download of the macros, the group files",

@@ -259,5 +259,32 @@ TEST_F(Glidectl, InputSaysWhatARecordingWouldRead) {
     EXPECT_EQ(run({"input", "a", "b"}).exitCode, 2);
 }
 
+TEST_F(Glidectl, CompletionListsTheCommandsAndTheModelsValues) {
+    // The words after those typed, from the mouse in use: the GM-1 over the dongle here.
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "list state dpi lighting rate profile watch set get complete config macros apply "
+             "readback buttons button input --device --data --json --wait --debug --help"},
+        {{"dpi"}, "enable disable current colour 1 2 3 4 5 6 7 8"},
+        {{"dpi", "current"}, "1 2 3 4 5 6 7 8"},
+        {{"rate"}, "125 250 500 1000"},
+        {{"lighting", "mode"}, "steady breathing spectrum wave reactive ripple flicker neon"},
+        {{"lighting", "direction"}, "backward forward both-ways converging"},
+        {{"lighting", "colour", "2"}, "off"},
+        {{"button"}, "1 2 3 4 5 6 7 8 9 16 17"},
+        {{"macros", "bind"}, "1 2 3 4 5 6 7 8 9 16 17"},
+        {{"dpi", "2", "800", "--profile"}, "1 2 3"},
+        {{"--json", "--wait", "3", "profile"}, "1 2 3"},
+    };
+    for (const auto& [words, expected] : cases) {
+        std::vector<std::string> args{"complete", "--"};
+        args.insert(args.end(), words.begin(), words.end());
+        const auto r = run(args, "inprocess:dongle");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string got = r.out;
+        std::replace(got.begin(), got.end(), '\n', ' ');
+        EXPECT_EQ(got, expected + " ") << (words.empty() ? "" : words.front());
+    }
+}
+
 } // namespace
 } // namespace glide::cli
