@@ -91,7 +91,7 @@ void UiEffect::Paint(QPainter& p, const QRect& target) const {
                                           kind_->dy * target.height() * (1.0 - shown));
     p.save();
     p.setClipRect(target);
-    p.setOpacity(kind_->fade ? shown : 1.0);
+    p.setOpacity(kind_->opacity + (1.0 - kind_->opacity) * shown);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), picture_);
     p.restore();

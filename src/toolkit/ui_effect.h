@@ -14,27 +14,27 @@ class QPainter;
 
 namespace glide::toolkit {
 
-// What an effect type does: where the picture comes from (as a fraction of its size),
-// whether it fades, and the scale it starts at.
+// What an effect type does: where the picture comes from (as a fraction of its size), the
+// opacity it starts at (1: no fade) and the scale it starts at.
 struct EffectKind {
     int type;
     double dx;
     double dy;
-    bool fade;
+    double opacity;
     double zoom;
 };
 
-// Types 1..8. The DPI popup uses 7 (rise from below while fading in) to show and 8 (sink
-// while fading out) to hide.
+// Types 1..8. The DPI popup uses 7 (rise from below, half faded at first, so that its first
+// frame already shows what it says) to show and 8 (sink while fading out) to hide.
 inline constexpr std::array<EffectKind, 8> kEffectKinds{{
-    {1, 0.0, 0.0, true, 1.0},   // fade
-    {2, -1.0, 0.0, false, 1.0}, // slide from the left
-    {3, 1.0, 0.0, false, 1.0},  // slide from the right
-    {4, 0.0, -1.0, false, 1.0}, // slide from the top
-    {5, 0.0, 1.0, false, 1.0},  // slide from the bottom
-    {6, 0.0, 0.0, true, 0.6},   // zoom
-    {7, 0.0, 0.3, true, 1.0},   // rise and fade
-    {8, 0.0, 0.3, true, 1.0},   // sink and fade
+    {1, 0.0, 0.0, 0.0, 1.0},   // fade
+    {2, -1.0, 0.0, 1.0, 1.0},  // slide from the left
+    {3, 1.0, 0.0, 1.0, 1.0},   // slide from the right
+    {4, 0.0, -1.0, 1.0, 1.0},  // slide from the top
+    {5, 0.0, 1.0, 1.0, 1.0},   // slide from the bottom
+    {6, 0.0, 0.0, 0.0, 0.6},   // zoom
+    {7, 0.0, 0.15, 0.5, 1.0},  // rise and fade in
+    {8, 0.0, 0.3, 0.0, 1.0},   // sink and fade out
 }};
 static_assert(kEffectKinds.size() == 8);
 

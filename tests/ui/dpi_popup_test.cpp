@@ -2,6 +2,7 @@
 // after the last change, never while the cursor rests on it).
 #include "popup_fixture.h"
 #include "toolkit/anim_layout.h"
+#include "toolkit/progress.h"
 #include "toolkit/slider.h"
 #include "ui/popups/popups.h"
 
@@ -47,20 +48,35 @@ TEST_F(DpiPopupTest, ShowsTheNewLevelInTheCornerOfTheWorkArea) {
     EXPECT_EQ(text("dev_name"), "GM-1 Receiver");
     EXPECT_EQ(text("DPIText"), "Current DPI Position");
     EXPECT_EQ(text("curmode"), "Profile 2");
-    auto* slider = find<toolkit::SliderUI>(popup_, "slider_dpi");
+    // Where the DPI lies is shown by a bar, not by a slider one could take for a control.
+    EXPECT_EQ(find<toolkit::SliderUI>(popup_, "slider_dpi"), nullptr);
+    auto* slider = find<toolkit::ProgressUI>(popup_, "slider_dpi");
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->GetMaxValue(), 26000);
     EXPECT_EQ(slider->GetValue(), 3200);
 
     ASSERT_NE(anim(), nullptr);
     EXPECT_TRUE(anim()->IsAnimating()) << "shown with the show effect";
+    // Its first frame already shows what it says: the DPI value is there, not a blank box.
+    const QImage first = popup_.GetWidget()->grab().toImage();
+    const QRgb background = first.pixel(popup_.GetWidget()->width() / 2, 4);
+    const toolkit::ControlUI* value = find(popup_, "dpivalue");
+    const QRect valueRect(value->mapTo(popup_.GetWidget(), QPoint()), value->size());
+    int inked = 0;
+    for (int y = valueRect.top(); y <= valueRect.bottom() + 20; ++y) {
+        for (int x = valueRect.left(); x <= valueRect.right(); ++x) {
+            inked += qGray(background) - qGray(first.pixel(x, y)) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 50) << "pixels of the value's digits in the first frame";
     clock_->advance(kEffectEnd);
     EXPECT_TRUE(anim()->IsVisible());
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect r = popup_.GetWindowRect();
     EXPECT_EQ(r, popup_.CornerRect());
-    EXPECT_EQ(r.bottomRight(), area.bottomRight());
+    EXPECT_EQ(r.bottomRight(),
+              area.bottomRight() - QPoint(CPopPush::kCornerMargin, CPopPush::kCornerMargin));
     EXPECT_EQ(r.size(), QSize(316, 132)) << "the skin's size";
 }
 

@@ -48,7 +48,7 @@ QRect CPopPush::CornerRect() const {
     if (screen == nullptr) {
         return QRect(QPoint(0, 0), size_);
     }
-    const QRect area = screen->availableGeometry();
+    const QRect area = screen->availableGeometry().adjusted(0, 0, -kCornerMargin, -kCornerMargin);
     return QRect(area.right() - size_.width() + 1, area.bottom() - size_.height() + 1,
                  size_.width(), size_.height());
 }

@@ -122,7 +122,7 @@ struct DpiPopupContent {
 };
 
 // The DPI popup, "CPopPush" with "poppush.xml": in the bottom-right corner of the primary
-// screen's work area, shown with effect 7 and hidden with effect 8 two seconds after the
+// screen's work area (a little inside it), shown with effect 7 and hidden with effect 8 two seconds after the
 // last change; while the cursor rests on it, it stays. Once the hide effect has played the
 // window is collapsed to (0, 0, 0 x 0) and hidden. It never takes the keyboard focus.
 // Created once, hidden, by the main window.
@@ -134,6 +134,8 @@ public:
     static constexpr int kEffectTimer = 2;
     static constexpr int kShowEffect = 7;
     static constexpr int kHideEffect = 8;
+    // The gap between the popup and the corner of the screen's work area.
+    static constexpr int kCornerMargin = 16;
 
     explicit CPopPush(toolkit::Toolkit& toolkit);
     [[nodiscard]] QString GetWindowClassName() const override { return "CPopPush"; }
@@ -148,7 +150,7 @@ public:
     void SetSliderMaximum(int maximum);
     [[nodiscard]] bool IsShown() const { return visible_; }
     // The rectangle the popup takes when shown: the bottom-right corner of the primary
-    // screen's available geometry, in the skin's size.
+    // screen's available geometry, kCornerMargin inside it, in the skin's size.
     [[nodiscard]] QRect CornerRect() const;
 
 protected:

@@ -54,12 +54,24 @@ TEST(MainWindowPages, ThePerformancePageShowsTheDevice) {
         EXPECT_EQ(rig.find("lab_MouseAdv_DpiSliderValue")->GetText(), "1600");
         EXPECT_TRUE(rig.find<OptionUI>("btn_MouseAdv_UsbRate4")->IsSelected());
 
+        // The slider row lines up with the level cards: it starts where the first card
+        // starts and its edit ends where the last card ends, whole.
+        QWidget* top = rig.window().GetWidget();
+        const auto frame = [&](const char* name) {
+            const toolkit::ControlUI* c = rig.find(name);
+            return QRect(c->mapTo(top, QPoint()), c->size());
+        };
+        const QRect first = frame("chk_MouseAdv_SelDPI0").marginsAdded(QMargins(8, 0, 8, 0));
+        const QRect last = frame("chk_MouseAdv_SelDPI7").marginsAdded(QMargins(8, 0, 8, 0));
+        EXPECT_EQ(frame("lab_MouseAdv_DpiSliderMin").left(), first.left());
+        EXPECT_EQ(frame("MouseAdv_Edit2").right(), last.right()); // the current level's edit
+        EXPECT_LE(frame("lab_MouseAdv_DpiSliderMax").right(), frame("MouseAdv_Edit2").left());
+
         if (const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS"); !dir.isEmpty()) {
             const QString name = std::string_view(skin) == "res" ? "dpi-light" : "dpi-dark";
             // The mouse pages with a margin of the window around them.
             toolkit::ControlUI* pages = rig.find("mouse_pages");
             ASSERT_NE(pages, nullptr);
-            QWidget* top = rig.window().GetWidget();
             const QRect area =
                 QRect(pages->mapTo(top, QPoint()), pages->size()).adjusted(-16, -16, 16, 16);
             EXPECT_TRUE(top->grab(area).save(QString::fromUtf8(dir) + '/' + name + ".png"));
