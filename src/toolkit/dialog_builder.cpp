@@ -270,11 +270,14 @@ void DialogBuilder::applyWindowAttributes(const XmlNode& node, const QString& so
             if (ok) {
                 w.caption = *v;
             }
-        } else if (key == QLatin1String("focuscolor")) {
+        } else if (key == QLatin1String("focuscolor") || key == QLatin1String("tooltipbkcolor") ||
+                   key == QLatin1String("tooltiptextcolor")) {
             const auto v = parseColor(value);
             ok = v.has_value();
             if (ok) {
-                w.focusColor = *v;
+                (key == QLatin1String("focuscolor")       ? w.focusColor
+                 : key == QLatin1String("tooltipbkcolor") ? w.toolTipBkColor
+                                                          : w.toolTipTextColor) = *v;
             }
         } else if (key == QLatin1String("titleid")) {
             w.titleId = value;

@@ -45,6 +45,8 @@ struct WindowAttributes {
     int opacity = 255;            // whole-window opacity
     Argb focusColor = 0;          // the mark of the control that took the focus by keyboard
     QString titleId;              // text id of the title the window system shows
+    Argb toolTipBkColor = 0;      // the tooltips' colours (the application's: one skin at a time)
+    Argb toolTipTextColor = 0;
 };
 
 class PaintManagerUI {

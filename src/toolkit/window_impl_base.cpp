@@ -5,6 +5,8 @@
 #include "util/log.h"
 
 #include <QDir>
+#include <QPalette>
+#include <QToolTip>
 
 namespace glide::toolkit {
 
@@ -114,6 +116,14 @@ void WindowImplBase::applyWindowAttributes() {
         host->resize(a.size);
     }
     host->SetRoundCorner(a.roundCorner);
+    if ((a.toolTipBkColor >> 24) != 0 && (a.toolTipTextColor >> 24) != 0) {
+        // Tooltips are the application's: the skin of the window that names colours for them
+        // (the main window's) gives them to every window.
+        QPalette tips = QToolTip::palette();
+        tips.setColor(QPalette::ToolTipBase, QColor::fromRgba(a.toolTipBkColor));
+        tips.setColor(QPalette::ToolTipText, QColor::fromRgba(a.toolTipTextColor));
+        QToolTip::setPalette(tips);
+    }
     if (a.opacity < 255) {
         host->setWindowOpacity(a.opacity / 255.0);
     }
