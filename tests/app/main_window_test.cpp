@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -128,7 +130,13 @@ TEST(MainWindow, ALanguageNameInAnyCaseSelectsThatLanguageOnce) {
     EXPECT_EQ(w.languageIndex(), 0);
     EXPECT_EQ(settings::iniReadInt(rig.setIni(), "Set", "Language", -1), 0);
     EXPECT_EQ(rig.find("btn_Null")->GetText(), QString::fromUtf8("鼠标"));
-    EXPECT_EQ(w.language().fontName, "WenQuanYi Micro Hei");
+    EXPECT_EQ(w.language().fontName, "Noto Sans CJK SC");
+    // Headings keep their weight: the face has a bold of its own (no synthetic one).
+    EXPECT_TRUE(QFontDatabase::styles(w.language().fontName).contains("Bold"))
+        << "fonts-noto-cjk (scripts/bootstrap) is not installed";
+    const QFont heading(w.language().fontName, 15, QFont::Bold);
+    EXPECT_EQ(QFontInfo(heading).family(), w.language().fontName);
+    EXPECT_EQ(QFontInfo(heading).styleName(), "Bold");
 
     // The same language again neither reloads nor writes.
     settings::iniWriteString(rig.setIni(), "Set", "Language", "7");
