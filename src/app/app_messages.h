@@ -49,5 +49,8 @@ inline constexpr int kBleAnswerRetryMs = 5;
 // A state refresh that found another program writing to the mouse is asked again after this.
 inline constexpr int kStateRetryTimer = 7;
 inline constexpr int kStateRetryMs = 1000;
+// Option messages kept while an apply ran wait for it to end; looked at again soon.
+inline constexpr int kPendingOptionTimer = 8;
+inline constexpr int kPendingOptionRetryMs = 5;
 
 } // namespace glide::app

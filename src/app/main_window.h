@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/apply_indicator.h"
+#include "app/option_messages.h"
 #include "app/window_pages.h"
 #include "config/apply_sequence.h"
 #include "config/ble_answers.h"
@@ -213,6 +214,10 @@ private:
     toolkit::LResult onNoDeviceBoxClose(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onApplyProgress(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onOptionMessage(const toolkit::WindowMessage& m, bool& handled);
+    // Sends the kept option messages while neither an apply runs nor a profile switch waits:
+    // each one marks its item and asks for its apply, the next one waits for that apply's end.
+    // `applyEnded`: called at the end of an apply (which may not have cleared applyBusy yet).
+    void sendPendingOptions(bool applyEnded);
     toolkit::LResult onViewRefresh(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onBleEvent(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onRecordKey(const toolkit::WindowMessage& m, bool& handled);
@@ -359,6 +364,7 @@ private:
         std::string text;
     };
     std::vector<DeferredBleAnswer> deferredBleAnswers_; // answers while an apply ran
+    PendingOptions pendingOptions_; // option messages that wait for an apply to end
 };
 
 } // namespace glide::app

@@ -28,10 +28,6 @@ using toolkit::WindowMessage;
 
 namespace {
 
-// The option messages and the apply each asks for.
-using OptionRoute = config::OptionRequest;
-constexpr const auto& kOptionRoutes = config::kOptionRequests;
-
 // How far above the cursor the tray menu opens.
 constexpr int kTrayMenuLift = 85;
 constexpr toolkit::WParam kKeyEnter = 13;
@@ -95,7 +91,7 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
             {toolkit::WM_RBUTTONUP, &CZPHMainWnd::onRightButtonUp},
             {toolkit::WM_CLOSE, &CZPHMainWnd::onClose},
         };
-        for (const OptionRoute& o : kOptionRoutes) {
+        for (const config::OptionRequest& o : config::kOptionRequests) {
             t.push_back({o.id, &CZPHMainWnd::onOptionMessage});
         }
         return t;
@@ -233,20 +229,39 @@ LResult CZPHMainWnd::onApplyRequest(const WindowMessage& m, bool& /*handled*/) {
 }
 
 LResult CZPHMainWnd::onOptionMessage(const WindowMessage& m, bool& /*handled*/) {
-    config::ApplyFlags& f = app_.flags();
-    if (f.applyBusy.load() || f.profileSelected.load()) {
-        return 0;
-    }
-    for (const OptionRoute& o : kOptionRoutes) {
-        if (o.id == m.id) {
-            if (o.dirty) {
-                f.markDirty(*o.dirty);
-            }
-            SendMessage(msg::WM_ApplyRequest, static_cast<toolkit::WParam>(o.kind),
-                        f.currentProfile.load());
-        }
-    }
+    pendingOptions_.keep({m.id, m.wParam, m.lParam});
+    sendPendingOptions(false);
     return 0;
+}
+
+void CZPHMainWnd::sendPendingOptions(bool applyEnded) {
+    config::ApplyFlags& f = app_.flags();
+    KillTimer(kPendingOptionTimer);
+    if (f.applyBusy.load() || f.profileSelected.load()) {
+        // The end of the apply sends them. The apply posts its end just before it clears
+        // applyBusy: then look again in a moment.
+        if (applyEnded && f.applyBusy.load() && !pendingOptions_.empty()) {
+            SetTimer(kPendingOptionTimer, kPendingOptionRetryMs);
+        }
+        return;
+    }
+    // Each message starts its apply; the ones after it wait for that apply's end. Without a
+    // device the requests are dropped, as every apply request is then.
+    while (!f.applyBusy.load() && !f.profileSelected.load()) {
+        const std::optional<PendingOptions::Kept> kept = pendingOptions_.take();
+        if (!kept) {
+            return;
+        }
+        const config::OptionRequest* route = config::optionRequest(kept->id);
+        if (route == nullptr) {
+            continue;
+        }
+        if (route->dirty) {
+            f.markDirty(*route->dirty);
+        }
+        SendMessage(msg::WM_ApplyRequest, static_cast<toolkit::WParam>(route->kind),
+                    f.currentProfile.load());
+    }
 }
 
 bool CZPHMainWnd::startFullApply() {
@@ -315,6 +330,7 @@ LResult CZPHMainWnd::onApplyIndicator(const WindowMessage& m, bool& handled) {
         publishShown();
         pages_->refresh();
         applyDeferredBleAnswers();
+        sendPendingOptions(true);
         return 0;
     }
     applyIndicator_.busy(m.lParam == 0); // 0: the full form, over the whole window
@@ -583,6 +599,10 @@ LResult CZPHMainWnd::onTimer(const WindowMessage& m, bool& handled) {
         handled = true;
         KillTimer(kStateRetryTimer);
         retryStateRefresh();
+        break;
+    case kPendingOptionTimer:
+        handled = true;
+        sendPendingOptions(true);
         break;
     default:
         handled = applyIndicator_.onTimer(static_cast<int>(m.wParam));

@@ -58,8 +58,11 @@ AppRig::AppRig(RigOptions options)
     toolkit_.SetInstancePath(root);
     toolkit_.SetResourcePath(root + QStringLiteral("/res"));
 
+    const std::optional<emulator::MouseModel> model =
+        options.model.empty() ? std::nullopt : emulator::findMouseModel(options.model);
+    EXPECT_TRUE(options.model.empty() || model) << "no virtual mouse model " << options.model;
     auto backend = std::make_unique<emulator::InProcessMouseBackend>(
-        options.connections, emulator::defaultMouseModel(),
+        options.connections, model.value_or(emulator::defaultMouseModel()),
         options.bluezBus.empty() ? std::string() : std::string(kRigBleAddress));
     backend_ = backend.get();
     backend_->mouse().setBattery(options.battery, options.charging);

@@ -36,6 +36,7 @@ struct RigOptions {
     bool linkUpAtStart = true;
     bool bluetoothOffAtStart = false;
     bool demo = false; // started as the demo mouse
+    std::string model; // the virtual mouse's model (empty: the default one)
     int battery = 85;
     bool charging = false;
     // When set, Bluetooth goes through the BlueZ component on the D-Bus at this address, and
@@ -66,6 +67,10 @@ struct RigOptions {
     }
     RigOptions& bluetoothOff() {
         bluetoothOffAtStart = true;
+        return *this;
+    }
+    RigOptions& asModel(std::string name) {
+        model = std::move(name);
         return *this;
     }
     RigOptions& asDemo() {
