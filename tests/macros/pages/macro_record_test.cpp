@@ -309,10 +309,15 @@ TEST(MacroRecord, TheSourceLabelInBothSkins) {
         r.page().select(0, 0);
         r.click("btn_Macro_Record");
         ASSERT_TRUE(labelSays(r, "RecordAllKeyboards"));
-        const QRect label = r.rig.find("lab_Macro_RecordSource")->GetPos();
-        const QRect button = r.rig.find("btn_Macro_Record")->GetPos();
-        EXPECT_GT(label.width(), 120); // room for its text
-        EXPECT_EQ(label.center().y(), button.center().y());
+        // Under the record button, across the page: room for its text at any size.
+        r.rig.window().GetPaintManager().UpdateLayoutNow();
+        toolkit::ControlUI* label = r.rig.find("lab_Macro_RecordSource");
+        toolkit::ControlUI* button = r.rig.find("btn_Macro_Record");
+        const QPoint labelAt = toolkit::testing::windowPoint(*label, QPoint(0, 0));
+        const QPoint buttonAt = toolkit::testing::windowPoint(*button, QPoint(0, 0));
+        EXPECT_GE(labelAt.y(), buttonAt.y() + button->height());
+        EXPECT_EQ(labelAt.x(), buttonAt.x());
+        EXPECT_GT(label->width(), 300);
         std::int64_t t = 1000;
         for (const auto& [code, value] : {std::pair{KEY_LEFTCTRL, 1}, {KEY_C, 1}, {KEY_C, 0},
                                           {KEY_LEFTCTRL, 0}, {KEY_V, 1}}) {
