@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "config/button_rules.h"
 #include "config/pages/pop_color_wnd.h"
 #include "device/window_messages.h"
 #include "macros/macro_files.h"
@@ -161,9 +162,19 @@ void MousePageSet::selectReportRate(int rateIndex) {
 
 void MousePageSet::refreshState() {
     overview_.refreshState();
-    if (pages_) {
-        pages_->profile().showRates();
+    if (!pages_) {
+        return;
     }
+    // What another program (glidectl) saved to the device's configuration since shows on the
+    // pages with each refresh; the window's own changes stay over it. A running apply takes
+    // it itself.
+    if (documents_ != nullptr && !app_.flags().applyBusy.load() &&
+        documents_->config.takeChangesFrom(documents_->folder)) {
+        config::fillAltCodes(documents_->config, documents_->feature);
+        load();
+        return;
+    }
+    pages_->profile().showRates();
 }
 
 void MousePageSet::notifyMouse(toolkit::TNotifyUI& msg) {

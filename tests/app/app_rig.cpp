@@ -58,22 +58,35 @@ AppRig::AppRig(RigOptions options)
     toolkit_.SetInstancePath(root);
     toolkit_.SetResourcePath(root + QStringLiteral("/res"));
 
-    const std::optional<emulator::MouseModel> model =
-        options.model.empty() ? std::nullopt : emulator::findMouseModel(options.model);
-    EXPECT_TRUE(options.model.empty() || model) << "no virtual mouse model " << options.model;
-    auto backend = std::make_unique<emulator::InProcessMouseBackend>(
-        options.connections, model.value_or(emulator::defaultMouseModel()),
-        options.bluezBus.empty() ? std::string() : std::string(kRigBleAddress));
-    backend_ = backend.get();
-    backend_->mouse().setBattery(options.battery, options.charging);
-    backend_->mouse().setLink(options.linkUpAtStart);
-    if (options.unpluggedAtStart) {
-        backend_->mouse().unplug();
-    }
-    if (options.bluetoothOffAtStart) {
-        backend_->mouse().setBleOn(false);
-    }
     AppEnvironment env;
+    if (options.deviceSpec.rfind("virtual:", 0) == 0) {
+        std::string error;
+        env.backend = emulator::makeHidBackend(options.deviceSpec, &error);
+        EXPECT_TRUE(env.backend) << error;
+        env.ble = emulator::makeBleComponent(options.deviceSpec, *env.backend);
+    } else {
+        const std::optional<emulator::MouseModel> model =
+            options.model.empty() ? std::nullopt : emulator::findMouseModel(options.model);
+        EXPECT_TRUE(options.model.empty() || model) << "no virtual mouse model " << options.model;
+        auto backend = std::make_unique<emulator::InProcessMouseBackend>(
+            options.connections, model.value_or(emulator::defaultMouseModel()),
+            options.bluezBus.empty() ? std::string() : std::string(kRigBleAddress));
+        backend_ = backend.get();
+        backend_->mouse().setBattery(options.battery, options.charging);
+        backend_->mouse().setLink(options.linkUpAtStart);
+        if (options.unpluggedAtStart) {
+            backend_->mouse().unplug();
+        }
+        if (options.bluetoothOffAtStart) {
+            backend_->mouse().setBleOn(false);
+        }
+        if (options.bluezBus.empty()) {
+            env.ble = emulator::makeBleComponent("inprocess", *backend);
+        } else {
+            env.ble = std::make_unique<platform::BluezBleComponent>(*backend, options.bluezBus);
+        }
+        env.backend = std::move(backend);
+    }
     env.programFolder = dir_.path();
     env.commandLine = options.commandLine;
     env.demo = options.demo;
@@ -81,12 +94,6 @@ AppRig::AppRig(RigOptions options)
     env.programFile = dir_.path() / "bin" / "glide";
     env.autostartFolder = dir_.path() / "autostart";
     env.pacer = std::make_unique<device::VirtualPacer>();
-    if (options.bluezBus.empty()) {
-        env.ble = emulator::makeBleComponent("inprocess", *backend);
-    } else {
-        env.ble = std::make_unique<platform::BluezBleComponent>(*backend, options.bluezBus);
-    }
-    env.backend = std::move(backend);
     if (options.keyboards) {
         env.keySource = std::make_unique<platform::EvdevKeySource>(*options.keyboards);
     }

@@ -94,6 +94,12 @@ struct RigOptions {
         deviceSpec = "inprocess";
         return *this;
     }
+    // The mouse of a glide-vmouse daemon listening on `socket` instead of the in-process one
+    // (mouse() and bleNode() are then not to be used), with its writer lock as glide takes it.
+    RigOptions& onDaemon(const std::string& socket) {
+        deviceSpec = "virtual:" + socket;
+        return *this;
+    }
     RigOptions& batteryAt(int level, bool isCharging = false) {
         battery = level;
         charging = isCharging;
