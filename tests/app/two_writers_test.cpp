@@ -73,12 +73,14 @@ TEST(TwoWriters, TheWindowsSavesKeepWhatGlidectlWrote) {
     // glidectl changes another button; the window changes the DPI levels. The window's apply
     // takes glidectl's button first: the file holds both changes, and only the window's own
     // profile gets a new signature.
-    ASSERT_EQ(glidectl(rig, {"button", "5", "3"}).exitCode, 0);
-    const std::vector<int> second = signatures(rig);
+    // (Between the two the window does not refresh: a refresh would take glidectl's change
+    // before the apply does.)
     rig.window().RestoreFromTray(false);
     rig.settle();
     toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Perf"));
     rig.settle();
+    ASSERT_EQ(glidectl(rig, {"button", "5", "3"}).exitCode, 0);
+    const std::vector<int> second = signatures(rig);
     const json dpiBefore = document(rig)["mouseadv"][0];
     toolkit::testing::click(rig.window(), *rig.find("chk_MouseAdv_SelDPI4"));
     rig.settle();
