@@ -1,4 +1,4 @@
-# The skins' pictures. Each drawing in art/ is rendered to PNG twice: for the light skin
+# The skins' pictures. Each drawing in art/ is rendered to PNG (with an SVG twin) twice: for the light skin
 # (res/) as drawn, and for the dark skin (res_black/) through dark.palette, or from
 # art/dark/NAME.svg when the dark skin has a drawing of its own. Pictures land below
 # ${GLIDE_SHIPPED_DIR}/<skin>/ and are part of glide_shipped.
@@ -25,10 +25,14 @@ macro(glide_art drawing picture)
       endif()
     endif()
     set(_out ${GLIDE_SHIPPED_DIR}/${_skin}/${picture})
-    add_custom_command(OUTPUT ${_out}
+    # The drawing beside its picture, in the skin's colours at the picture's size: the
+    # toolkit draws from it, sharp at any device pixel ratio.
+    string(REGEX REPLACE "\\.png$" ".svg" _twin ${_out})
+    add_custom_command(OUTPUT ${_out} ${_twin}
       COMMAND glide-svgrender ${_src} ${_out} ${_size_args} ${_palette_args}
+      COMMAND glide-svgrender ${_src} ${_twin} ${_size_args} ${_palette_args}
       DEPENDS glide-svgrender ${_src} ${_palette_dep} VERBATIM)
-    list(APPEND _art_outputs ${_out})
+    list(APPEND _art_outputs ${_out} ${_twin})
   endforeach()
 endmacro()
 

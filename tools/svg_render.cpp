@@ -1,7 +1,9 @@
-// glide-svgrender IN.svg OUT.png [--size WxH] [--palette FILE]
-// Renders one of the skins' SVG drawings to a PNG picture at build time. A palette file maps
-// colours of the drawing to the colours of a skin ("#RRGGBB=#RRGGBB" a line; blank lines and
-// lines starting with ';' are skipped), so that one drawing serves the light and the dark skin.
+// glide-svgrender IN.svg OUT.png|OUT.svg [--size WxH] [--palette FILE]
+// Renders one of the skins' SVG drawings to a PNG picture at build time, or writes the drawing
+// itself in the skin's colours and at the picture's size (OUT.svg: the twin from which the
+// toolkit draws the picture sharply at any device pixel ratio). A palette file maps colours of
+// the drawing to the colours of a skin ("#RRGGBB=#RRGGBB" a line; blank lines and lines
+// starting with ';' are skipped), so that one drawing serves the light and the dark skin.
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -19,8 +21,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: glide-svgrender IN.svg OUT.png [--size WxH] [--palette FILE]\n"
-    "Renders the drawing to a PNG picture. --size sets the picture's size (default: the\n"
+    "usage: glide-svgrender IN.svg OUT.png|OUT.svg [--size WxH] [--palette FILE]\n"
+    "Renders the drawing to a PNG picture (or writes it as SVG, in the palette's colours and\n"
+    "at the given size). --size sets the picture's size (default: the\n"
     "drawing's own), --palette a file of colour replacements #RRGGBB=#RRGGBB, one a line.\n";
 
 int fail(const QString& problem) {
@@ -86,6 +89,29 @@ QByteArray applyPalette(const QByteArray& svg, const Palette& palette) {
     return out.toUtf8();
 }
 
+// The drawing with its outer <svg> element sized `size` (width and height in pixels) over its
+// own view box, so that its natural size is the picture's.
+QByteArray sizedDrawing(const QByteArray& svg, const QSize& size, const QRectF& viewBox) {
+    QString text = QString::fromUtf8(svg);
+    static const QRegularExpression root(QStringLiteral("<svg\\b[^>]*>"));
+    const auto m = root.match(text);
+    if (!m.hasMatch()) {
+        return svg;
+    }
+    QString tag = m.captured();
+    static const QRegularExpression sized(QStringLiteral("\\s(width|height|viewBox)=\"[^\"]*\""));
+    tag.remove(sized);
+    tag.insert(4, QStringLiteral(" width=\"%1\" height=\"%2\" viewBox=\"%3 %4 %5 %6\"")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(viewBox.x())
+                      .arg(viewBox.y())
+                      .arg(viewBox.width())
+                      .arg(viewBox.height()));
+    text.replace(m.capturedStart(), m.capturedLength(), tag);
+    return text.toUtf8();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +173,8 @@ int main(int argc, char** argv) {
             return fail(error);
         }
     }
-    QSvgRenderer renderer(applyPalette(source.readAll(), palette));
+    const QByteArray drawing = applyPalette(source.readAll(), palette);
+    QSvgRenderer renderer(drawing);
     if (!renderer.isValid()) {
         return fail(QStringLiteral("%1 is not a drawing Qt can render").arg(in));
     }
@@ -158,6 +185,16 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("%1 has no size: give --size").arg(in));
     }
 
+    QDir().mkpath(QFileInfo(out).absolutePath());
+    if (out.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSaveFile file(out);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(sizedDrawing(drawing, size, renderer.viewBoxF())) < 0 || !file.commit()) {
+            return fail(QStringLiteral("cannot write %1").arg(out));
+        }
+        return 0;
+    }
+
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -166,7 +203,6 @@ int main(int argc, char** argv) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         renderer.render(&p);
     }
-    QDir().mkpath(QFileInfo(out).absolutePath());
     // Written through a temporary file, so that a failed build never leaves half a picture.
     QSaveFile file(out);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {

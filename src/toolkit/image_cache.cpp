@@ -2,6 +2,9 @@
 
 #include "util/log.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -18,16 +21,38 @@ bool isSvgFile(const QString& path) {
            path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
 }
 
-std::unique_ptr<ImageCache::Picture> loadPicture(const QString& path) {
-    auto pic = std::make_unique<ImageCache::Picture>();
-    if (isSvgFile(path)) {
-        pic->svg = std::make_shared<QSvgRenderer>(path);
-        if (!pic->svg->isValid()) {
-            return nullptr;
-        }
-        pic->size = pic->svg->defaultSize();
-        return pic->size.isEmpty() ? nullptr : std::move(pic);
+// The drawing a PNG picture was made from, when it lies beside it ("X.svg" for "X.png"):
+// drawn from it, the picture stays sharp at any device pixel ratio.
+QString vectorTwin(const QString& path) {
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        return {};
     }
+    QString twin = path;
+    twin.replace(twin.size() - 3, 3, QStringLiteral("svg"));
+    return QFileInfo::exists(twin) ? twin : QString();
+}
+
+std::unique_ptr<ImageCache::Picture> loadDrawing(const QString& path) {
+    auto pic = std::make_unique<ImageCache::Picture>();
+    pic->svg = std::make_shared<QSvgRenderer>(path);
+    if (!pic->svg->isValid()) {
+        return nullptr;
+    }
+    pic->size = pic->svg->defaultSize();
+    return pic->size.isEmpty() ? nullptr : std::move(pic);
+}
+
+std::unique_ptr<ImageCache::Picture> loadPicture(const QString& path) {
+    if (isSvgFile(path)) {
+        return loadDrawing(path);
+    }
+    if (const QString twin = vectorTwin(path); !twin.isEmpty()) {
+        if (auto drawing = loadDrawing(twin)) {
+            drawing->twin = true;
+            return drawing;
+        }
+    }
+    auto pic = std::make_unique<ImageCache::Picture>();
     QImageReader reader(path);
     pic->raster = reader.read();
     if (pic->raster.isNull()) {
@@ -40,37 +65,48 @@ std::unique_ptr<ImageCache::Picture> loadPicture(const QString& path) {
     return pic;
 }
 
-// The raster form of a picture (SVG rendered once at its natural size).
-const QImage& rasterOf(ImageCache::Picture& pic) {
-    if (pic.raster.isNull() && pic.svg) {
-        pic.raster = QImage(pic.size, QImage::Format_ARGB32_Premultiplied);
+// The raster form of a picture at `scale` device pixels a pixel (SVG rendered once for each
+// scale asked for last; raster files as they are, at scale 1).
+const QImage& rasterOf(ImageCache::Picture& pic, int scale) {
+    if (pic.svg && (pic.raster.isNull() || pic.rasterScale != scale)) {
+        pic.raster = QImage(pic.size * scale, QImage::Format_ARGB32_Premultiplied);
         pic.raster.fill(Qt::transparent);
+        pic.rasterScale = scale;
         QPainter p(&pic.raster);
+        p.setRenderHint(QPainter::Antialiasing);
         pic.svg->render(&p);
     }
     return pic.raster;
 }
 
+QRect scaled(const QRect& r, int k) {
+    return QRect(r.topLeft() * k, r.size() * k);
+}
+
+// One piece: `src` in the image's own pixels (`k` of them a picture pixel).
 void drawPiece(QPainter& p, const QImage& image, const QRect& src, const QRect& dst, bool xtiled,
-               bool ytiled) {
+               bool ytiled, int k) {
     if (src.isEmpty() || dst.isEmpty()) {
         return;
     }
     if (xtiled || ytiled) {
         const QPixmap tile = QPixmap::fromImage(image.copy(src));
-        const QSize step(xtiled ? src.width() : dst.width(), ytiled ? src.height() : dst.height());
-        const QPixmap scaled =
-            step == src.size() ? tile
-                               : tile.scaled(step, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        p.drawTiledPixmap(dst, scaled);
+        const QSize step(xtiled ? src.width() / k : dst.width(),
+                         ytiled ? src.height() / k : dst.height());
+        QPixmap scaledTile = step * k == src.size() ? tile
+                                                    : tile.scaled(step * k, Qt::IgnoreAspectRatio,
+                                                                  Qt::SmoothTransformation);
+        scaledTile.setDevicePixelRatio(k);
+        p.drawTiledPixmap(dst, scaledTile);
         return;
     }
     p.drawImage(dst, image, src);
 }
 
-// Nine pieces: corners unscaled, edges stretched along one axis, the centre along both.
+// Nine pieces: corners unscaled, edges stretched along one axis, the centre along both. `src`
+// and the corners `c` in picture pixels, drawn from an image of `k` pixels a picture pixel.
 void drawNinePatch(QPainter& p, const QImage& image, const QRect& src, const QRect& dst,
-                   const QMargins& c, bool xtiled, bool ytiled) {
+                   const QMargins& c, bool xtiled, bool ytiled, int k) {
     const int sx[4] = {src.left(), src.left() + c.left(), src.right() + 1 - c.right(),
                        src.right() + 1};
     const int sy[4] = {src.top(), src.top() + c.top(), src.bottom() + 1 - c.bottom(),
@@ -84,7 +120,7 @@ void drawNinePatch(QPainter& p, const QImage& image, const QRect& src, const QRe
             const QRect s(QPoint(sx[col], sy[row]), QPoint(sx[col + 1] - 1, sy[row + 1] - 1));
             const QRect d(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1));
             const bool centre = row == 1 && col == 1;
-            drawPiece(p, image, s, d, centre && xtiled, centre && ytiled);
+            drawPiece(p, image, scaled(s, k), d, centre && xtiled, centre && ytiled, k);
         }
     }
 }
@@ -143,7 +179,7 @@ bool drawImage(QPainter& painter, ImageCache& cache, const QString& resourcePath
     painter.save();
     painter.setOpacity(painter.opacity() * desc.fade / 255.0);
     const bool plain = desc.corner.isNull() && !desc.xtiled && !desc.ytiled;
-    if (pic->svg && plain) {
+    if (pic->svg && plain && !pic->twin) {
         // Vector pictures are rendered straight into the target for sharp edges; the source
         // rectangle (in natural-size pixels) becomes the view box.
         const QRectF box = pic->svg->viewBoxF();
@@ -157,14 +193,19 @@ bool drawImage(QPainter& painter, ImageCache& cache, const QString& resourcePath
         pic->svg->render(&painter, QRectF(dst));
         pic->svg->setViewBox(saved);
     } else {
-        const QImage& image = rasterOf(*pic);
-        if (dst.size() != src.size()) {
+        // A drawing is rasterised (once) at the device pixel ratio, rounded up, so that it
+        // stays sharp at 1.5 x and 2 x too; the twin of a picture always is, as fast to draw
+        // as the picture.
+        const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+        const int k = pic->svg ? std::clamp(static_cast<int>(std::ceil(dpr)), 1, 4) : 1;
+        const QImage& image = rasterOf(*pic, k);
+        if (dst.size() != src.size() || k > 1) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
         }
         if (desc.corner.isNull()) {
-            drawPiece(painter, image, src, dst, desc.xtiled, desc.ytiled);
+            drawPiece(painter, image, scaled(src, k), dst, desc.xtiled, desc.ytiled, k);
         } else {
-            drawNinePatch(painter, image, src, dst, desc.corner, desc.xtiled, desc.ytiled);
+            drawNinePatch(painter, image, src, dst, desc.corner, desc.xtiled, desc.ytiled, k);
         }
     }
     painter.restore();

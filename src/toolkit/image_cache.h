@@ -1,5 +1,7 @@
 // Pictures of the skins (PNG, JPEG, GIF first frame, SVG), loaded once per resolved path, and
-// the drawing of image descriptions. UI thread only.
+// the drawing of image descriptions. A PNG picture with the drawing it was made from beside
+// it ("X.svg" for "X.png") is drawn from the drawing; drawings are drawn at the device pixel
+// ratio, so that they stay sharp at 1.5 x and 2 x. UI thread only.
 #pragma once
 
 #include "toolkit/attribute_parse.h"
@@ -19,7 +21,9 @@ class ImageCache {
 public:
     struct Picture {
         QImage raster;                     // raster files, and SVG files once rasterised
-        std::shared_ptr<QSvgRenderer> svg; // SVG files
+        int rasterScale = 1;               // device pixels a pixel of `raster` (SVG files)
+        std::shared_ptr<QSvgRenderer> svg; // SVG files, and PNG files with an SVG twin
+        bool twin = false;                 // drawn from the SVG twin of a PNG file
         QSize size;                        // natural size in pixels
     };
 

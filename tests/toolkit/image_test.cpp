@@ -1,6 +1,7 @@
 // Images by description: sprite sheets cut by source rectangle in every button state,
 // placement by dest, corners that stay unscaled, SVG pictures, missing files, and reading
 // pictures again after a skin switch. Pixel checks on grabs.
+#include "toolkit/image_cache.h"
 #include "toolkit/option.h"
 #include "toolkit_test_support.h"
 
@@ -139,6 +140,35 @@ TEST_F(ImageTest, SvgPicturesAreCutByTheirSourceRectangleToo) {
     const QImage whole = grabOf(*w->find("whole"));
     EXPECT_EQ(whole.pixel(10, 16), kRed);
     EXPECT_EQ(whole.pixel(50, 16), kGreen);
+}
+
+// A PNG picture with the drawing it was made from beside it is drawn from the drawing, at the
+// device pixel ratio of what it is drawn on: at 2 x the edge between two colours is as sharp
+// as the device's pixels, for a plain picture and for one with corners (which is rasterised).
+TEST_F(ImageTest, PicturesWithADrawingBesideThemAreSharpAtTwiceThePixelRatio) {
+    writeSheet(dir_ / "mark.png", {kGrey}); // what a build made of the drawing, at 1 x
+    // A one-pixel stripe: at 2 x it covers exactly two device pixels.
+    dir_.write("mark.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"
+        viewBox="0 0 32 32"><rect width="32" height="32" fill="#ffffff"/>
+        <rect x="15" y="0" width="1" height="32" fill="#000000"/></svg>)");
+    ImageCache cache;
+    const QString folder = QString::fromStdString(dir_.path().string());
+    for (const char* desc : {"file='mark.png'", "file='mark.png' corner='4,4,4,4'"}) {
+        SCOPED_TRACE(desc);
+        QImage device(64, 64, QImage::Format_ARGB32);
+        device.setDevicePixelRatio(2);
+        device.fill(Qt::transparent);
+        {
+            QPainter p(&device);
+            const auto d = parseImageDesc(QString::fromLatin1(desc));
+            ASSERT_TRUE(d.has_value());
+            ASSERT_TRUE(drawImage(p, cache, folder, *d, QRect(0, 0, 32, 32)));
+        }
+        EXPECT_EQ(device.pixel(29, 32), kWhite);
+        EXPECT_EQ(device.pixel(30, 32), kMarker) << "the drawing, not the grey picture";
+        EXPECT_EQ(device.pixel(31, 32), kMarker);
+        EXPECT_EQ(device.pixel(32, 32), kWhite);
+    }
 }
 
 TEST_F(ImageTest, MissingPicturesDrawNothingAndSkinSwitchesReadPicturesAgain) {
