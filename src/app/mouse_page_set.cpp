@@ -177,6 +177,13 @@ void MousePageSet::refreshState() {
     pages_->profile().showRates();
 }
 
+void MousePageSet::showSensorRows(int sensorCode) {
+    overview_.showSensorRows(sensorCode);
+    if (pages_) {
+        pages_->showSensorRows(sensorCode);
+    }
+}
+
 void MousePageSet::notifyMouse(toolkit::TNotifyUI& msg) {
     overview_.notifyMouse(msg);
     if (pages_ && pages_->Notify(msg)) {

@@ -46,7 +46,7 @@ public:
     void selectLightingMode(int modeIndex) override;
     void selectReportRate(int rateIndex) override;
     void refreshState() override;
-    void showSensorRows(int sensorCode) override { overview_.showSensorRows(sensorCode); }
+    void showSensorRows(int sensorCode) override;
     void applyBleAnswer(const device::BleAnswer& answer) override {
         overview_.applyBleAnswer(answer);
     }

@@ -111,6 +111,18 @@ std::string AppSettings::softKeyboard() const {
     return iniReadString(file_, kSet, "SoftKeyboard", "onboard");
 }
 
+std::vector<std::string> AppSettings::mouseSettingsCommands() const {
+    const IniDocument ini = loadIni(file_);
+    std::vector<std::string> commands;
+    for (int n = 1;; ++n) {
+        const auto command = ini.value("MouseSettings", std::to_string(n));
+        if (!command) {
+            return commands;
+        }
+        commands.push_back(*command);
+    }
+}
+
 std::string AppSettings::linkAddress(std::string_view name) const {
     return iniReadString(file_, kSet, name);
 }

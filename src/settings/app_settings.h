@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glide::settings {
 
@@ -62,6 +63,9 @@ public:
     // Set/SoftKeyboard: the on-screen keyboard's command (a program and its arguments);
     // "onboard" when the key is missing.
     [[nodiscard]] std::string softKeyboard() const;
+    // Section MouseSettings, keys 1, 2, ... up to the first one missing: commands (a program
+    // and its arguments) that open the desktop's mouse settings, in the order to try them.
+    [[nodiscard]] std::vector<std::string> mouseSettingsCommands() const;
     // Set/<name> for the "link_" keys: an address opened when a control of that name is clicked.
     [[nodiscard]] std::string linkAddress(std::string_view name) const;
 

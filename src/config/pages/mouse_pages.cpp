@@ -13,7 +13,7 @@ constexpr QLatin1StringView kColourConfirmed{"popcolor_ok"};
 
 MousePages::MousePages(toolkit::PaintManagerUI& pm, ApplyFlags& flags, MousePageHost& host)
     : ctx_(pm, flags, host), buttons_(ctx_), dpi_(ctx_), profile_(ctx_, [this] { refresh(); }),
-      lighting_(ctx_) {
+      lighting_(ctx_), advanced_(ctx_) {
 }
 
 void MousePages::loadDevice(const PageDevice& device, bool wired) {
@@ -56,6 +56,7 @@ void MousePages::refresh() {
     profile_.refresh();
     dpi_.refresh();
     lighting_.refresh();
+    advanced_.refresh();
 }
 
 bool MousePages::Notify(toolkit::TNotifyUI& msg) {
@@ -67,7 +68,7 @@ bool MousePages::Notify(toolkit::TNotifyUI& msg) {
         return target.kind != ColourTarget::Kind::None;
     }
     return buttons_.Notify(msg) || dpi_.Notify(msg) || profile_.Notify(msg) ||
-           lighting_.Notify(msg);
+           lighting_.Notify(msg) || advanced_.Notify(msg);
 }
 
 bool MousePages::deviceProfile(int profile) {

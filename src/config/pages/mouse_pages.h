@@ -8,6 +8,7 @@
 // controls a skin leaves out are skipped.
 #pragma once
 
+#include "config/pages/advanced_page.h"
 #include "config/pages/button_page.h"
 #include "config/pages/dpi_page.h"
 #include "config/pages/lighting_page.h"
@@ -48,6 +49,8 @@ public:
     void showDpiLevel(int level) { dpi_.showLevel(level); }
     void showReportRate(int index) { profile_.showReportRate(index); }
     void showLightingMode(int mode) { lighting_.showMode(mode); }
+    // The mouse reported its sensor chip: the advanced rows it offers.
+    void showSensorRows(int chip) { advanced_.showSensorRows(chip); }
     // An import or reset replaced the profiles: the next refresh takes the factory DPI texts.
     void setProfileResetPending() { dpi_.setProfileResetPending(); }
     // The macro library changed (a download, a refresh): the button texts again.
@@ -60,6 +63,7 @@ public:
     [[nodiscard]] DpiPage& dpi() { return dpi_; }
     [[nodiscard]] ProfilePage& profile() { return profile_; }
     [[nodiscard]] LightingPage& lighting() { return lighting_; }
+    [[nodiscard]] AdvancedPage& advanced() { return advanced_; }
     [[nodiscard]] PageContext& context() { return ctx_; }
 
 private:
@@ -68,6 +72,7 @@ private:
     DpiPage dpi_;
     ProfilePage profile_;
     LightingPage lighting_;
+    AdvancedPage advanced_;
     int previousChip_ = -1; // sensor chip of the previous load; -1 before the first
 };
 

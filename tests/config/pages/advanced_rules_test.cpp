@@ -1,10 +1,15 @@
 // The advanced page's rules on their own: keys and messages, typed numbers, the stored values
 // the page keeps, the rows and lift-off texts and codes of each sensor chip, power saving by
-// model, the rapid-fire value.
+// model, the rapid-fire value; and that both skins give the sliders the ranges of the rules.
 #include "config/apply_image.h"
 #include "config/pages/advanced_rules.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 
 namespace glide::config::pages {
@@ -134,6 +139,39 @@ TEST(AdvancedRules, AValueIsOfferedWhereItsRowIsShown) {
     EXPECT_TRUE(offersSetting(SetKey::SleepTime, 0, "R210"));
     EXPECT_FALSE(offersSetting(SetKey::SavePowerSelect, 7, "R210"));
     EXPECT_TRUE(offersSetting(SetKey::SavePowerSelect, 7, "GM-1"));
+}
+
+// The slider ranges of both skins are the rules' ranges (the command line clamps with them).
+TEST(AdvancedRules, TheSkinsSlidersHaveTheRulesRanges) {
+    for (const char* skin : {"res", "res_black"}) {
+        SCOPED_TRACE(skin);
+        const char* source = std::getenv("GLIDE_SOURCE_DIR"); // set by the test runner
+        ASSERT_NE(source, nullptr);
+        std::ifstream in(std::string(source) + "/" + skin + "/mouse_adv.xml");
+        ASSERT_TRUE(in) << "mouse_adv.xml";
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string xml = text.str();
+        const auto rangeOf = [&](std::string_view name) -> std::optional<ValueRange> {
+            const std::regex slider("<Slider name=\"" + std::string(name) +
+                                    "\"[^>]*min=\"(-?[0-9]+)\"[^>]*max=\"(-?[0-9]+)\"");
+            std::smatch m;
+            if (!std::regex_search(xml, m, slider)) {
+                return std::nullopt;
+            }
+            return ValueRange{std::stoi(m[1]), std::stoi(m[2])};
+        };
+        for (const SliderControl& s : kSliderControls) {
+            const auto range = rangeOf(s.slider);
+            ASSERT_TRUE(range) << s.slider;
+            EXPECT_EQ(range->min, advancedSetting(s.key)->range.min) << s.slider;
+            EXPECT_EQ(range->max, advancedSetting(s.key)->range.max) << s.slider;
+        }
+        const auto fire = rangeOf("btn_MouseAdv_FireCtrl");
+        ASSERT_TRUE(fire);
+        EXPECT_EQ(fire->min, kRapidFireRange.min);
+        EXPECT_EQ(fire->max, kRapidFireRange.max);
+    }
 }
 
 } // namespace
