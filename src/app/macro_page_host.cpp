@@ -150,6 +150,25 @@ void MousePageSet::runStepPopup(int mode, const macros::StepRecord& step) {
     stepPopup_.reset();
 }
 
+std::optional<std::filesystem::path> MousePageSet::chooseFile(bool save,
+                                                              const std::filesystem::path& proposed,
+                                                              const QString& label,
+                                                              const QString& pattern) {
+    if (const Application::FileChooser& chooser = app_.fileChooser()) {
+        return chooser(save, proposed, label, pattern);
+    }
+    CZPHMainWnd* window = app_.mainWindow();
+    QWidget* parent = window != nullptr ? window->GetWidget() : nullptr;
+    const QString filter = label + QStringLiteral(" (") + pattern + QStringLiteral(")");
+    const QString where = QString::fromStdString(proposed.string());
+    const QString file = save ? QFileDialog::getSaveFileName(parent, {}, where, filter)
+                              : QFileDialog::getOpenFileName(parent, {}, where, filter);
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(file.toStdString());
+}
+
 std::optional<std::filesystem::path>
 MousePageSet::chooseGroupFile(macros::pages::GroupFileDialog kind, const QString& proposedName) {
     const bool save = kind == macros::pages::GroupFileDialog::Export;
@@ -160,20 +179,7 @@ MousePageSet::chooseGroupFile(macros::pages::GroupFileDialog kind, const QString
     const std::filesystem::path proposed = save ? folder / proposedName.toStdString() : folder;
     const QString label = macroText(QStringLiteral("GroupFileFilter"));
     const QString pattern = QStringLiteral("*") + QString::fromUtf8(macros::kGroupFileExtension);
-    std::optional<std::filesystem::path> chosen;
-    if (const Application::FileChooser& chooser = app_.fileChooser()) {
-        chosen = chooser(save, proposed, label, pattern);
-    } else {
-        CZPHMainWnd* window = app_.mainWindow();
-        QWidget* parent = window != nullptr ? window->GetWidget() : nullptr;
-        const QString filter = label + QStringLiteral(" (") + pattern + QStringLiteral(")");
-        const QString where = QString::fromStdString(proposed.string());
-        const QString file = save ? QFileDialog::getSaveFileName(parent, {}, where, filter)
-                                  : QFileDialog::getOpenFileName(parent, {}, where, filter);
-        if (!file.isEmpty()) {
-            chosen = std::filesystem::path(file.toStdString());
-        }
-    }
+    const std::optional<std::filesystem::path> chosen = chooseFile(save, proposed, label, pattern);
     if (!chosen) {
         return std::nullopt;
     }

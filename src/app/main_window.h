@@ -132,6 +132,8 @@ public:
     [[nodiscard]] bool keyCapture() const { return keyCapture_; }
     // Shows the language's Mouse text of `key` in the non-modal information box.
     void ShowMouseInfo(const QString& key);
+    // Shows `text` in the non-modal information box, titled with the Mouse text "Tip".
+    void ShowMouseMessage(const QString& text);
     // Delivers pending hotplug events of the backend (also driven by its descriptor).
     void PollHotplug();
 

@@ -463,11 +463,14 @@ LResult CZPHMainWnd::onMaxDataWarn(const WindowMessage& /*m*/, bool& /*handled*/
 }
 
 void CZPHMainWnd::ShowMouseInfo(const QString& key) {
+    ShowMouseMessage(language_.mouse.findExact(key).value_or(QString()));
+}
+
+void CZPHMainWnd::ShowMouseMessage(const QString& text) {
     closeMessageBox();
     openMessageBox(
         ui::ShowInfoBox(this, language_.mouse.findExact(QStringLiteral("Tip")).value_or(QString()),
-                        language_.mouse.findExact(key).value_or(QString()),
-                        language_.mouse.text(QStringLiteral("MessageOK"))));
+                        text, language_.mouse.text(QStringLiteral("MessageOK"))));
 }
 
 LResult CZPHMainWnd::onLanguageSelected(const WindowMessage& m, bool& /*handled*/) {

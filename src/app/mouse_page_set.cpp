@@ -8,6 +8,10 @@
 #include "macros/macro_files.h"
 #include "util/log.h"
 
+#include <QStandardPaths>
+
+#include <algorithm>
+
 namespace glide::app {
 
 void MousePageSet::attach(toolkit::PaintManagerUI& pm, const QString& skinFolder) {
@@ -37,6 +41,7 @@ void MousePageSet::setTexts(const ui::LanguageTables& tables) {
         pages_->buttons().setFunctionTexts(functionTexts_);
     }
     macroTexts_ = tables.macro;
+    mouseTexts_ = tables.mouse;
     macroPopTexts_ = tables.macroPopUI;
     showDpi();
     if (macro_) {
@@ -241,6 +246,82 @@ void MousePageSet::openColourPicker(std::uint32_t colour) {
         config::pages::RunColourPicker(*window, config::pages::pickerColourFile(app_.resRoot()),
                                        colour);
     }
+}
+
+std::optional<std::filesystem::path> MousePageSet::chooseConfigFile(bool save,
+                                                                    const QString& proposedName) {
+    std::filesystem::path folder = lastConfigFolder_;
+    if (folder.empty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    }
+    const QString pattern =
+        QStringLiteral("*") + QString::fromUtf8(config::pages::kMouseConfigExtension.data(),
+                                                static_cast<qsizetype>(
+                                                    config::pages::kMouseConfigExtension.size()));
+    const auto chosen = chooseFile(save, save ? folder / proposedName.toStdString() : folder,
+                                   mouseText(QStringLiteral("ConfigFileFilter")), pattern);
+    if (chosen) {
+        lastConfigFolder_ = chosen->parent_path();
+    }
+    return chosen;
+}
+
+QString MousePageSet::mouseText(const QString& key) const {
+    return mouseTexts_.findExact(key).value_or(QString());
+}
+
+void MousePageSet::showMessage(const QString& text) {
+    if (CZPHMainWnd* window = app_.mainWindow()) {
+        window->ShowMouseMessage(text);
+    }
+}
+
+std::vector<std::string> MousePageSet::folderDeviceNames() const {
+    std::vector<std::string> names;
+    const auto add = [&names](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    };
+    add(displayName_);
+    if (documents_ == nullptr) {
+        return names;
+    }
+    for (const catalogue::CatalogueEntry& e : app_.catalogue().entries) {
+        if (e.devFolder == documents_->folder.filename().string()) {
+            add(e.productName);
+            for (const std::string& name : e.devNames) {
+                add(name);
+            }
+        }
+    }
+    return names;
+}
+
+void MousePageSet::configReplaced(bool reset) {
+    if (!pages_ || documents_ == nullptr || app_.flags().applyBusy.load()) {
+        return;
+    }
+    const macros::LoadOutcome loaded = documents_->config.load(documents_->folder);
+    if (!loaded.loaded()) {
+        util::debugLog("MouseConfig.json: %s\n", loaded.error.c_str());
+    }
+    if (reset) {
+        // The factory profiles bring the factory DPI texts.
+        pages_->setProfileResetPending();
+    }
+    load();
+    if (pages_->buttons().panelOpen()) {
+        pages_->buttons().open(pages_->buttons().panelButton());
+    }
+    app_.applySequence().configReplaced({documents_->folder, documents_->model, connection(),
+                                         &documents_->feature, &documents_->config});
+    if (reset) {
+        recountMacroBindings();
+        app_.sink().post(device::msg::WM_MacroRefresh, 1, 0);
+    }
+    // The whole configuration, written once the window handles it (the poll waits meanwhile).
+    app_.sink().post(device::msg::WM_ApplyAll, 0, 0);
 }
 
 void MousePageSet::load() {

@@ -76,6 +76,15 @@ private:
     void setKeyCapture(bool on) override;
     void showMouseText(const QString& key) override;
     void openColourPicker(std::uint32_t colour) override;
+    std::optional<std::filesystem::path> chooseConfigFile(bool save,
+                                                          const QString& proposedName) override;
+    [[nodiscard]] QString mouseText(const QString& key) const override;
+    void showMessage(const QString& text) override;
+    [[nodiscard]] std::vector<std::string> folderDeviceNames() const override;
+    void configReplaced(bool reset) override;
+    // The desktop's file dialog, or the application's chooser when a test set one.
+    std::optional<std::filesystem::path> chooseFile(bool save, const std::filesystem::path& proposed,
+                                                    const QString& label, const QString& pattern);
 
     // The host of the macro page (macro_page_host.cpp).
     bool downloadMacros() override;
@@ -115,6 +124,8 @@ private:
     std::unique_ptr<macros::pages::CPopMacroSetWnd> stepPopup_;
     ui::TextTable macroTexts_;
     ui::TextTable macroPopTexts_;
+    ui::TextTable mouseTexts_;
+    std::filesystem::path lastConfigFolder_; // the folder of the last configuration file chosen
     std::filesystem::path lastGroupFolder_; // the folder of the last group file chosen
     KeyInputWatch keyInput_;                // the keyboards while a recording reads them
     toolkit::TimerService::Handle recordTimer_ = 0;

@@ -13,7 +13,7 @@ constexpr QLatin1StringView kColourConfirmed{"popcolor_ok"};
 
 MousePages::MousePages(toolkit::PaintManagerUI& pm, ApplyFlags& flags, MousePageHost& host)
     : ctx_(pm, flags, host), buttons_(ctx_), dpi_(ctx_), profile_(ctx_, [this] { refresh(); }),
-      lighting_(ctx_), advanced_(ctx_) {
+      lighting_(ctx_), advanced_(ctx_), configMenu_(ctx_) {
 }
 
 void MousePages::loadDevice(const PageDevice& device, bool wired) {
@@ -67,7 +67,7 @@ bool MousePages::Notify(toolkit::TNotifyUI& msg) {
         lighting_.colourPicked(target, colour);
         return target.kind != ColourTarget::Kind::None;
     }
-    return buttons_.Notify(msg) || dpi_.Notify(msg) || profile_.Notify(msg) ||
+    return configMenu_.Notify(msg) || buttons_.Notify(msg) || dpi_.Notify(msg) || profile_.Notify(msg) ||
            lighting_.Notify(msg) || advanced_.Notify(msg);
 }
 

@@ -10,6 +10,7 @@
 
 #include "config/pages/advanced_page.h"
 #include "config/pages/button_page.h"
+#include "config/pages/config_menu.h"
 #include "config/pages/dpi_page.h"
 #include "config/pages/lighting_page.h"
 #include "config/pages/page_context.h"
@@ -64,6 +65,7 @@ public:
     [[nodiscard]] ProfilePage& profile() { return profile_; }
     [[nodiscard]] LightingPage& lighting() { return lighting_; }
     [[nodiscard]] AdvancedPage& advanced() { return advanced_; }
+    [[nodiscard]] ConfigMenu& configMenu() { return configMenu_; }
     [[nodiscard]] PageContext& context() { return ctx_; }
 
 private:
@@ -73,6 +75,7 @@ private:
     ProfilePage profile_;
     LightingPage lighting_;
     AdvancedPage advanced_;
+    ConfigMenu configMenu_;
     int previousChip_ = -1; // sensor chip of the previous load; -1 before the first
 };
 

@@ -14,6 +14,7 @@
 #include "macros/macro_library.h"
 #include "settings/app_settings.h"
 #include "toolkit/control.h"
+#include "toolkit/menu_wnd.h"
 #include "toolkit/paint_manager.h"
 #include "util/program_path.h"
 
@@ -22,7 +23,9 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include <QPoint>
 #include <QString>
 
 namespace glide::config::pages {
@@ -66,6 +69,25 @@ public:
     // Runs the colour picker modally with `colour` (0xRRGGBB) as its start colour and returns
     // once it closed. A confirmed colour reaches the pages as "popcolor_ok" before that.
     virtual void openColourPicker(std::uint32_t colour) = 0;
+
+    // The configuration menu's needs. Opens the toolkit menu `file` with its top-left corner at
+    // `windowPoint` (main window coordinates); its choice comes back as "MyMenuClick".
+    virtual toolkit::MenuWnd* openMenu(const QString& file, const QPoint& windowPoint) = 0;
+    // Asks for a configuration file: one to write (`save`, `proposedName` offered) or one to
+    // read; nullopt when cancelled. The dialog shows "*.Mouse.Config" files.
+    virtual std::optional<std::filesystem::path> chooseConfigFile(bool save,
+                                                                  const QString& proposedName) = 0;
+    // The language's text of `key` in section Mouse ("" when it has none).
+    [[nodiscard]] virtual QString mouseText(const QString& key) const = 0;
+    // Shows `text` in the window's message box, titled as the language's Mouse "Tip".
+    virtual void showMessage(const QString& text) = 0;
+    // The names of the catalogue's devices kept in the shown device's folder (a mouse's cable
+    // and its receiver share one).
+    [[nodiscard]] virtual std::vector<std::string> folderDeviceNames() const = 0;
+    // An import or a reset replaced the shown device's MouseConfig.json (a reset also Set.ini's
+    // advanced values and the MacUsed key): the document is loaded again, the pages show it,
+    // the profile signatures are renewed and the whole configuration is written to the mouse.
+    virtual void configReplaced(bool reset) = 0;
 };
 
 // What the colour picker was opened for: a DPI level or a colour slot of a lighting mode, in

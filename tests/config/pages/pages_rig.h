@@ -159,6 +159,15 @@ public:
     void showMouseText(const QString& key) override { shownTexts.push_back(key); }
     // The picker "runs" as long as `pickerAnswer` does: it may answer with a "popcolor_ok"
     // through answerPicker, as the real one does from inside its modal loop.
+    // The configuration menu is the main window's (tested there): nothing here.
+    toolkit::MenuWnd* openMenu(const QString&, const QPoint&) override { return nullptr; }
+    std::optional<std::filesystem::path> chooseConfigFile(bool, const QString&) override {
+        return std::nullopt;
+    }
+    [[nodiscard]] QString mouseText(const QString&) const override { return {}; }
+    void showMessage(const QString&) override {}
+    [[nodiscard]] std::vector<std::string> folderDeviceNames() const override { return {}; }
+    void configReplaced(bool) override {}
     void openColourPicker(std::uint32_t colour) override {
         pickerOpenings.push_back(colour);
         if (pickerAnswer) {
