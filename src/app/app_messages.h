@@ -23,7 +23,7 @@ inline constexpr toolkit::MessageId WM_ApplySelect = 0x0903;
 inline constexpr toolkit::MessageId WM_RestoreInstance = 0x0904;
 
 // Posted by the apply thread's observer when an apply did not do all it was asked; the
-// payload is the reason as text (QString).
+// payload is a config::ApplyShortfall.
 inline constexpr toolkit::MessageId WM_ApplyFailed = 0x0910;
 
 // The window style of the main window's message boxes (popup, visible).

@@ -46,8 +46,8 @@ void WindowApplyObserver::configurationSaved(const macros::SaveOutcome& outcome)
     }
 }
 
-void WindowApplyObserver::applyFailed(const std::string& reason) {
-    sink_.postWith(WM_ApplyFailed, 0, 0, QString::fromStdString(reason));
+void WindowApplyObserver::applyFailed(const config::ApplyShortfall& shortfall) {
+    sink_.postWith(WM_ApplyFailed, 0, 0, shortfall);
 }
 
 } // namespace glide::app

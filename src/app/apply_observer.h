@@ -20,7 +20,7 @@ public:
     void selectReportRate(int profile, int rateIndex) override;
     void restartPollTimer() override;
     void configurationSaved(const macros::SaveOutcome& outcome) override;
-    void applyFailed(const std::string& reason) override;
+    void applyFailed(const config::ApplyShortfall& shortfall) override;
 
 private:
     WindowSink& sink_;

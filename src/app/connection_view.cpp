@@ -196,6 +196,9 @@ LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
     } else if (conn_.connectionType == kWireless && asked.configChanged) {
         wl = 0;
     }
+    if (!answer->ok && asked.configChanged) {
+        sensorAnswered(std::nullopt);
+    }
     app_.wirelessLink().store(wl);
     if (wl != conn_.lastWirelessLink || asked.connectionChanged) {
         RefreshConnectionView(true);
@@ -442,6 +445,7 @@ void CZPHMainWnd::sensorReported(int sensorCode) {
         }
     }
     pages_->showSensorRows(sensorCode);
+    sensorAnswered(sensorCode);
 }
 
 void CZPHMainWnd::OpenDevicePage(const QString& reason, std::size_t index) {

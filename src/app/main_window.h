@@ -300,6 +300,14 @@ private:
     // its own feature profile (the DPI gears) and advanced rows.
     void sensorReported(int sensorCode);
 
+    // What an apply fell short of (apply_failures.cpp): the reason in the message box and the
+    // row below the pages, from the language files. Groups left out for want of the sensor
+    // wait for it: once the mouse says its sensor they are written, else the box tells.
+    void showApplyShortfall(const config::ApplyShortfall& shortfall);
+    [[nodiscard]] QString shortfallText(const config::ApplyShortfall& shortfall) const;
+    // The state query after such an apply was answered (`sensorCode`) or not (nullopt).
+    void sensorAnswered(std::optional<int> sensorCode);
+
     // Popups and view helpers.
     void recreateDpiPopup();
     void closeMessageBox();
@@ -327,6 +335,8 @@ private:
     std::optional<PendingState> stateRetry_; // a refresh waits for another writer to finish
     ui::LanguageTables language_;
     ApplyIndicator applyIndicator_{*this, language_};
+    // Groups an apply left out because the sensor was unknown, waiting for the mouse to say it.
+    std::optional<config::ApplyShortfall> sensorWait_;
     int languageIndex_ = 0;
     int savedLanguage_ = 0;
     ui::PrivateFonts fonts_;

@@ -345,30 +345,6 @@ LResult CZPHMainWnd::onPollRestart(const WindowMessage& /*m*/, bool& handled) {
     return 0;
 }
 
-LResult CZPHMainWnd::onApplyFailed(const WindowMessage& m, bool& handled) {
-    handled = true;
-    const QString* reason = m.text();
-    if (reason == nullptr) {
-        return 0;
-    }
-    // The window tells what did not reach the mouse or the disk, in the one message box.
-    auto* box = new ui::CMsgWnd(app_.toolkit(), 1);
-    if (!box->Create(this, QStringLiteral("msgwnd"), kMessageBoxStyle, toolkit::WS_EX_TOOLWINDOW)) {
-        delete box;
-        return 0;
-    }
-    const QString text = *reason;
-    applyIndicator_.failed(text);
-    openMessageBox(box, [this, box, text] {
-        box->SetTitle(mouseText("Tip"));
-        box->SetText(text);
-        box->SetButtonTexts(mouseText("MessageOK"), mouseText("MessageCancel"));
-    });
-    box->CenterWindow();
-    box->ShowWindow(true);
-    return 0;
-}
-
 LResult CZPHMainWnd::onApplySelect(const WindowMessage& m, bool& handled) {
     handled = true;
     const int value = static_cast<int>(m.lParam);

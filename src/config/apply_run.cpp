@@ -95,8 +95,8 @@ ApplyReport ApplyRun::execute() {
     flags_.keysOnly.store(false);
     flags_.profileSelected.store(false);
     flags_.pageChangePending.store(false);
-    if (const std::string failure = describeFailure(report_); !failure.empty()) {
-        seq_.observer_.applyFailed(failure);
+    if (const ApplyShortfall shortfall = shortfallOf(report_); !shortfall.empty()) {
+        seq_.observer_.applyFailed(shortfall);
     }
     seq_.lastReport_ = report_;
     seq_.endRun();
@@ -113,6 +113,19 @@ void ApplyRun::takeOtherWritersChanges() {
     if (config_.takeChangesFrom(device_.folder)) {
         fillAltCodes(config_, feature_);
         report_.tookOtherChanges = true;
+    }
+}
+
+void ApplyRun::dropRefusedChange() {
+    // The mouse kept what it held before: so does the document, as the file still has it,
+    // with what the mouse answers about its lighting mode, DPI level and rate.
+    if (!config_.load(device_.folder).loaded()) {
+        return;
+    }
+    fillAltCodes(config_, feature_);
+    report_.droppedRefused = true;
+    if (!ble_) {
+        report_.readBack = seq_.readBack(device_, profile_);
     }
 }
 
@@ -331,6 +344,9 @@ void ApplyRun::beginWriting() {
 }
 
 void ApplyRun::finish() {
+    if (report_.failedGroups() > 0 && report_.path != ApplyPath::FullWrite) {
+        dropRefusedChange();
+    }
     const std::vector<int> profiles = renewedProfiles();
     if (!writing_) {
         if (report_.unreached || !report_.busy.empty()) {

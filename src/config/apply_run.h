@@ -34,6 +34,8 @@ private:
     // After a save that merged another program's changes: the record loads the file again,
     // and every profile is marked for a full rewrite (the mouse holds less than the file).
     void takeSavedDocument();
+    // After a change that did not reach the mouse: the document goes back to the file's.
+    void dropRefusedChange();
     // Saves the documents and, when anything was written, ends the renewal: the mouse takes
     // the new signatures when every group reached it (else 0), while a helper thread saves.
     void finish();

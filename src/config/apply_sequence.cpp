@@ -20,27 +20,83 @@ namespace {
 
 struct GroupName {
     std::uint8_t group;
-    int item; // -1: any
+    int item;        // -1: any
+    const char* key; // in the language files
     const char* name;
 };
 constexpr GroupName kGroupNames[] = {
-    {2, 1, "signature"},    {2, 2, "profile switch"}, {2, 3, "sleep time"},
-    {2, 4, "second timer"}, {2, 5, "motion options"}, {2, 6, "lift-off"},
-    {3, -1, "report rate"}, {4, -1, "button"},        {5, -1, "wheel"},
-    {6, -1, "DPI table"},   {7, -1, "DPI colours"},   {9, -1, "lighting"},
-    {10, 2, "short press"}, {10, 6, "motion wake"},   {10, 10, "DPI adjust"},
-    {10, 11, "Acpan"},      {10, 12, "fast wheel"},
+    {2, 1, "ApplyGroupSignature", "signature"},
+    {2, 2, "ApplyGroupProfile", "profile switch"},
+    {2, 3, "ApplyGroupSleep", "sleep time"},
+    {2, 4, "ApplyGroupSecondTimer", "second timer"},
+    {2, 5, "ApplyGroupMotion", "motion options"},
+    {2, 6, "ApplyGroupLiftOff", "lift-off"},
+    {3, -1, "ApplyGroupRate", "report rate"},
+    {4, -1, "ApplyGroupButton", "button"},
+    {5, -1, "ApplyGroupWheel", "wheel"},
+    {6, -1, "ApplyGroupDpiTable", "DPI table"},
+    {7, -1, "ApplyGroupDpiColours", "DPI colours"},
+    {9, -1, "ApplyGroupLighting", "lighting"},
+    {10, 2, "ApplyGroupShortPress", "short press"},
+    {10, 6, "ApplyGroupMotionWake", "motion wake"},
+    {10, 10, "ApplyGroupDpiAdjust", "DPI adjust"},
+    {10, 11, "ApplyGroupAcpan", "Acpan"},
+    {10, 12, "ApplyGroupFastWheel", "fast wheel"},
 };
 
-std::string joinNames(const std::vector<GroupItem>& groups) {
+const GroupName* findGroupName(GroupItem at) {
+    for (const GroupName& g : kGroupNames) {
+        if (g.group == at.group && (g.item < 0 || g.item == at.item)) {
+            return &g;
+        }
+    }
+    return nullptr;
+}
+
+// The sentences of a shortfall: language key and English words.
+struct Sentence {
+    const char* key;
+    const char* english;
+};
+constexpr Sentence kBusy{"ApplyBusy",
+                         "Another program is writing to this mouse: nothing was written."};
+constexpr Sentence kUnreached{"ApplyOutOfReach",
+                              "The mouse is out of the receiver's reach: nothing was written."};
+constexpr Sentence kNotWritten{"ApplyNotWritten", "Not written to the mouse: %1."};
+constexpr Sentence kNeedSensor{"ApplyNoSensor", "The mouse did not say which sensor it has, so "
+                                                "these were not written: %1."};
+constexpr Sentence kNotSaved{"ApplyNotSaved", "The configuration was not saved: %1"};
+constexpr Sentence kOtherGroup{"ApplyGroupOther", "group %1"};
+
+std::string replaced(std::string text, const std::string& value) {
+    if (const auto at = text.find("%1"); at != std::string::npos) {
+        text.replace(at, 2, value);
+    }
+    return text;
+}
+
+std::string say(const TextLookup& text, const Sentence& s, const std::string& value = {}) {
+    return replaced(text ? text(s.key, s.english) : std::string(s.english), value);
+}
+
+std::string groupWords(const TextLookup& text, GroupItem at) {
+    if (const GroupName* g = findGroupName(at)) {
+        return text ? text(g->key, g->name) : std::string(g->name);
+    }
+    return say(text, kOtherGroup, std::to_string(at.group));
+}
+
+std::string joinNames(const std::vector<GroupItem>& groups, const TextLookup& text = {}) {
     std::string out;
+    std::vector<std::string> named;
     for (const GroupItem& g : groups) {
-        const std::string name = writeGroupName(g);
-        if (out.find(name) != std::string::npos) {
+        std::string name = groupWords(text, g);
+        if (std::find(named.begin(), named.end(), name) != named.end()) {
             continue;
         }
         out += out.empty() ? "" : ", ";
         out += name;
+        named.push_back(std::move(name));
     }
     return out;
 }
@@ -48,36 +104,56 @@ std::string joinNames(const std::vector<GroupItem>& groups) {
 } // namespace
 
 std::string writeGroupName(GroupItem at) {
-    for (const GroupName& g : kGroupNames) {
-        if (g.group == at.group && (g.item < 0 || g.item == at.item)) {
-            return g.name;
+    return groupWords({}, at);
+}
+
+ApplyShortfall shortfallOf(const ApplyReport& r) {
+    ApplyShortfall s;
+    s.busy = !r.busy.empty();
+    s.unreached = r.unreached;
+    if (s.busy || s.unreached) {
+        return s;
+    }
+    for (const SentGroup& g : r.sent) {
+        // A signature is the apply's own bookkeeping, nothing the user chose.
+        if (!g.reached() && g.at != groupItemOf(WriteGroup::Signature)) {
+            s.notWritten.push_back(g.at);
         }
     }
-    return "group " + std::to_string(at.group);
+    s.needSensor = r.skipped;
+    if (!r.saved.saved) {
+        s.notSaved = r.saved.error.empty() ? "unknown error" : r.saved.error;
+    }
+    return s;
+}
+
+std::string describeShortfall(const ApplyShortfall& s, const TextLookup& text) {
+    if (s.busy) {
+        return say(text, kBusy);
+    }
+    if (s.unreached) {
+        return say(text, kUnreached);
+    }
+    std::string out;
+    const auto add = [&](const std::string& sentence) {
+        out += (out.empty() ? "" : " ") + sentence;
+    };
+    if (!s.notWritten.empty()) {
+        add(say(text, kNotWritten, joinNames(s.notWritten, text)));
+    }
+    if (!s.needSensor.empty()) {
+        add(say(text, kNeedSensor, joinNames(s.needSensor, text)));
+    }
+    if (!s.notSaved.empty()) {
+        add(say(text, kNotSaved, s.notSaved));
+    }
+    return out;
 }
 
 std::string describeFailure(const ApplyReport& r) {
-    if (!r.busy.empty()) {
-        return "Another program is writing to this mouse: nothing was written.";
-    }
-    if (r.unreached) {
-        return "The mouse is out of the receiver's reach: nothing was written.";
-    }
-    std::string text;
-    std::vector<GroupItem> failed;
-    for (const SentGroup& g : r.sent) {
-        if (!g.reached()) {
-            failed.push_back(g.at);
-        }
-    }
-    if (!failed.empty()) {
-        text += "Not written to the mouse: " + joinNames(failed) + ".";
-    }
-    if (!r.saved.saved) {
-        text += (text.empty() ? "" : " ") + std::string("The configuration was not saved: ") +
-                r.saved.error;
-    }
-    return text;
+    ApplyShortfall s = shortfallOf(r);
+    s.needSensor.clear();
+    return describeShortfall(s);
 }
 
 int repeatCount(Connection connection, const catalogue::FeatureProfile& feature) {

@@ -45,6 +45,18 @@ enum class ProgressForm : std::uint8_t {
     Partial, // the progress bar only
 };
 
+// What an apply fell short of, for the user.
+struct ApplyShortfall {
+    bool busy = false;                 // another program held the mouse: nothing was written
+    bool unreached = false;            // the mouse was out of reach: nothing was written
+    std::vector<GroupItem> notWritten; // groups none of whose sends reached the mouse
+    std::vector<GroupItem> needSensor; // groups left out: the sensor is unknown
+    std::string notSaved;              // why the configuration was not saved; "" when it was
+    [[nodiscard]] bool empty() const {
+        return !busy && !unreached && notWritten.empty() && needSensor.empty() && notSaved.empty();
+    }
+};
+
 // What the apply thread asks of the UI. Called on the apply thread; an implementation posts
 // itself a message and returns at once.
 class ApplyObserver {
@@ -63,9 +75,9 @@ public:
     virtual void restartPollTimer() = 0;
     // MouseConfig.json was saved (or not: `outcome` says why).
     virtual void configurationSaved(const macros::SaveOutcome& outcome) = 0;
-    // The apply did not do all it was asked: `reason` (describeFailure) says what, for the
-    // user. Called once, before applyBusy is cleared.
-    virtual void applyFailed(const std::string& reason) = 0;
+    // The apply did not do all it was asked: `shortfall` says what (describeShortfall puts it
+    // in words). Called once, before applyBusy is cleared.
+    virtual void applyFailed(const ApplyShortfall& shortfall) = 0;
 };
 
 // The observer of a program without windows (glidectl, benchmarks, page tests): nothing to
@@ -79,7 +91,7 @@ public:
     void selectReportRate(int, int) override {}
     void restartPollTimer() override {}
     void configurationSaved(const macros::SaveOutcome&) override {}
-    void applyFailed(const std::string&) override {}
+    void applyFailed(const ApplyShortfall&) override {}
 };
 
 // The device an apply is for. The pointers are not owned and must stay valid until the apply
@@ -151,6 +163,9 @@ struct ApplyReport {
     // The documents took in what another program saved to them since they were loaded (the
     // pages are to show them again).
     bool tookOtherChanges = false;
+    // A change the mouse did not take (a group of a partial apply failed) was dropped: the
+    // document holds what the file held before it, as the mouse does.
+    bool droppedRefused = false;
 
     // Configuration groups (not the profile switch or a signature) none of whose sends the
     // transport took.
@@ -163,9 +178,17 @@ struct ApplyReport {
 
 // The name of a write group as the user reads it ("DPI table", "button", ...).
 std::string writeGroupName(GroupItem at);
-// What went wrong in `report`, in one or two sentences for the user; "" when nothing did.
-// Groups skipped for want of the sensor are not told (a Bluetooth start applies before the
-// sensor is known); they keep the profile marked, so the next full apply writes them.
+
+ApplyShortfall shortfallOf(const ApplyReport& report);
+
+// Gives the user's words for the language key `key`, or `english` when the language has none.
+using TextLookup = std::function<std::string(std::string_view key, std::string_view english)>;
+// The shortfall in one or a few sentences, each from `text` (its "%1" replaced by the group
+// names or the reason); "" when there is none. Without `text`: in English.
+std::string describeShortfall(const ApplyShortfall& shortfall, const TextLookup& text = {});
+// describeShortfall of `report`, leaving out the groups skipped for want of the sensor (a
+// Bluetooth start applies before the sensor is known; the profile stays marked, so the next
+// full apply writes them); "" when nothing else went wrong.
 std::string describeFailure(const ApplyReport& report);
 
 class ApplySequence {

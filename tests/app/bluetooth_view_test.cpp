@@ -143,11 +143,13 @@ TEST(Bluetooth, TheDpiPageTakesTheSensorsGearsAndWritesThem) {
     AppRig rig(RigOptions().on(Connections::Ble));
     const std::vector<int> factory = mouseDpiTable(rig);
     startOverBluetooth(rig);
-    // The first apply came before the sensor's answer: it left the mouse's DPI table alone.
+    // The first apply came before the sensor's answer and left the DPI table out; once the
+    // sensor came, the window wrote it, without a message (it is no failure).
     const std::vector<int> afterStart = mouseDpiTable(rig);
-    EXPECT_EQ(std::vector<int>(afterStart.begin() + 2, afterStart.end()),
-              std::vector<int>(factory.begin() + 2, factory.end()));
+    EXPECT_NE(afterStart, factory);
     EXPECT_NE(afterStart[2] | afterStart[3], 0);
+    EXPECT_EQ(rig.window().messageBox(), nullptr);
+    EXPECT_TRUE(rig.app().applySequence().lastReport().skipped.empty());
     // The sensor came in a state answer: its gears are on the page.
     const DeviceDocuments& docs = shownDocuments(rig);
     EXPECT_EQ(docs.feature.sensorCode, rig.mouse().model().sensorCode);

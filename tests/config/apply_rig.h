@@ -47,7 +47,9 @@ public:
     void configurationSaved(const macros::SaveOutcome& outcome) override {
         calls.push_back(outcome.saved ? "saved" : "not saved");
     }
-    void applyFailed(const std::string& reason) override { calls.push_back("failed: " + reason); }
+    void applyFailed(const ApplyShortfall& shortfall) override {
+        calls.push_back("failed: " + describeShortfall(shortfall));
+    }
     std::vector<std::string> calls;
 };
 
