@@ -353,6 +353,10 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
     setConnectionIcon();
 }
 
+bool CZPHMainWnd::catalogueUnreadable() const {
+    return app_.catalogue().entries.empty() && !app_.catalogue().error.empty();
+}
+
 void CZPHMainWnd::showNoDeviceBox() {
     const bool wirelessHint = conn_.connectionType == kWireless && app_.wirelessLink().load() == 0;
     auto* box = new ui::CMsgWnd(app_.toolkit(), 2,
@@ -368,6 +372,12 @@ void CZPHMainWnd::showNoDeviceBox() {
         if (wirelessHint) {
             box->SetText(joinedText({"WireLessUnconnectTip", "WireLessUnconnectTip1",
                                      "WireLessUnconnectTip2", "WireLessUnconnectTip3"}));
+        } else if (catalogueUnreadable()) {
+            // No mouse can be found without the list of supported ones: say that, not that
+            // none is connected.
+            box->SetText(
+                mouseText("NoCatalogue")
+                    .replace(QStringLiteral("%1"), QString::fromStdString(app_.catalogue().error)));
         } else {
             box->SetText(mouseText("NoDevice"));
         }
@@ -411,8 +421,9 @@ void CZPHMainWnd::setConnectionIcon() {
         state = QStringLiteral("ConnectBluetooth");
     } else if (conn_.connectionType == kWired) {
         icon = QStringLiteral("/Home/UsbConnect.png");
-        state =
-            conn_.presentCount > 0 ? QStringLiteral("ConnectWired") : QStringLiteral("ConnectNone");
+        state = conn_.presentCount > 0  ? QStringLiteral("ConnectWired")
+                : catalogueUnreadable() ? QStringLiteral("ConnectNoCatalogue")
+                                        : QStringLiteral("ConnectNone");
         showControl("in_charge", up && conn_.charging != 0);
     } else if (up) {
         icon = QStringLiteral("/Home/2.4GConnect.png");

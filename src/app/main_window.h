@@ -267,6 +267,8 @@ private:
     void showNoBattery();
     void setConnectionIcon();
     void showNoDeviceBox();
+    // The device catalogue could not be read: no mouse can be found at all.
+    [[nodiscard]] bool catalogueUnreadable() const;
     // Shows level `index` of the current profile in the DPI popup (when DpiPopEn is set).
     void showDpiPopup(int index);
     // The selected device as the apply sequence takes it; nullopt when none is present.

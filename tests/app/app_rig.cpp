@@ -54,6 +54,9 @@ AppRig::AppRig(RigOptions options)
     for (const auto& [section, key, value] : options.settings) {
         settings::iniWriteString(setIni(), section, key, value);
     }
+    for (const auto& [path, contents] : options.files) {
+        dir_.write(path, contents);
+    }
     const QString root = QString::fromStdString(dir_.path().string());
     toolkit_.SetInstancePath(root);
     toolkit_.SetResourcePath(root + QStringLiteral("/res"));

@@ -45,6 +45,9 @@ struct RigOptions {
     // When set, macro recordings read the keyboards of this folder of event nodes; otherwise
     // only the window's own keys.
     std::optional<std::filesystem::path> keyboards;
+    // Files (relative to the data folder, with their contents) written over the shipped ones
+    // before the application starts.
+    std::vector<std::pair<std::string, std::string>> files;
     // The --device value the backend stands for: with one, the window takes the mouse's
     // writer lock (util::writerLockPath) as glide does; empty: no lock.
     std::string deviceSpec;
@@ -88,6 +91,10 @@ struct RigOptions {
     }
     RigOptions& keyboardsIn(std::filesystem::path folder) {
         keyboards = std::move(folder);
+        return *this;
+    }
+    RigOptions& withFile(std::string path, std::string contents) {
+        files.emplace_back(std::move(path), std::move(contents));
         return *this;
     }
     RigOptions& withWriterLock() {

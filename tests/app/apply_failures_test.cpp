@@ -1,6 +1,7 @@
 // What the window says when an apply falls short, in the user's language, and what the page
 // shows then: a change the mouse refused is dropped (the page shows what the mouse holds);
 // groups that need the sensor wait for it, and only a mouse that cannot say it gets the box.
+// An unreadable device catalogue is told as such, not as a mouse that is not connected.
 #include "app/app_messages.h"
 #include "app_rig.h"
 #include "settings/ini_file.h"
@@ -16,13 +17,12 @@ namespace {
 using testing::AppRig;
 using testing::RigOptions;
 
-QString boxText(AppRig& rig) {
+QString boxText(AppRig& rig, const char* control = "MessageText") {
     ui::CMsgWnd* box = rig.window().messageBox();
     if (box == nullptr) {
         return {};
     }
-    const toolkit::ControlUI* text =
-        box->GetPaintManager().FindControl(QStringLiteral("MessageText"));
+    const toolkit::ControlUI* text = box->GetPaintManager().FindControl(QLatin1String(control));
     return text != nullptr ? text->GetText() : QString();
 }
 
@@ -85,6 +85,19 @@ TEST(ApplyFailures, AMouseThatCannotSayItsSensorGetsTheBox) {
     EXPECT_TRUE(text.startsWith(sentence.left(sentence.indexOf(QStringLiteral("%1")))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(languageText(rig, "lan_en.ini", "ApplyGroupDpiTable")));
+}
+
+TEST(ApplyFailures, AnUnreadableCatalogueIsToldAsSuch) {
+    AppRig rig(RigOptions().withFile("res/Home/Icons/Ndevice.zip", "not an archive"));
+    rig.start();
+    const auto ini = settings::loadIni(rig.folder() / "res/Language/lan_en.ini");
+    const QString sentence = QString::fromStdString(ini.readString("Mouse", "NoCatalogue"));
+    const QString text = boxText(rig, "MessageTextNoDevice"); // the no-device box's place
+    EXPECT_TRUE(text.startsWith(sentence.left(sentence.indexOf(QStringLiteral("%1")))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Ndevice.zip"))) << text.toStdString();
+    EXPECT_EQ(rig.find("lab_ConnectState")->GetText(),
+              languageText(rig, "lan_en.ini", "ConnectNoCatalogue"));
 }
 
 } // namespace
