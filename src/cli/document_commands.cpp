@@ -138,7 +138,7 @@ int runConfig(CliContext& c, CommandArgs args) {
         done = "imported " + args[1] + " for " + target->name;
     } else {
         settings::AppSettings set(c.resRoot() / "Set.ini");
-        result = config::resetMouseConfig(target->folder, set, 0);
+        result = config::resetMouseConfig(target->folder, set); // the profile the file shows
         done = "reset " + target->name + " to its factory configuration";
     }
     if (result.ok()) {

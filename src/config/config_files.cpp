@@ -121,7 +121,11 @@ FileResult importMouseConfig(const fs::path& deviceFolder, std::string_view mous
 }
 
 FileResult resetMouseConfig(const fs::path& deviceFolder, settings::AppSettings& settings,
-                            int currentProfile) {
+                            std::optional<int> currentProfile) {
+    if (!currentProfile) {
+        MouseConfig working;
+        currentProfile = working.load(deviceFolder).loaded() ? working.currentProfile : 0;
+    }
     FileResult result;
     const JsonFile factory = readConfigFile(resetMouseConfigFile(deviceFolder), result);
     if (factory.status != LoadStatus::Loaded) {
@@ -148,7 +152,7 @@ FileResult resetMouseConfig(const fs::path& deviceFolder, settings::AppSettings&
         return result;
     }
     if (!settings::iniDeleteKey(catalogue::featureFile(deviceFolder), "MacUsed",
-                                std::to_string(currentProfile))) {
+                                std::to_string(*currentProfile))) {
         result.status = FileStatus::WriteFailed;
         result.message = catalogue::featureFile(deviceFolder).string() + ": cannot be written";
     }

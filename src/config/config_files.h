@@ -9,6 +9,7 @@
 #include "settings/app_settings.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace glide::config {
@@ -31,10 +32,12 @@ macros::FileResult importMouseConfig(const std::filesystem::path& deviceFolder,
 
 // Copies the device's ResetMouseConfig.json (which must load as a configuration) over its
 // MouseConfig.json, copies the advanced values of section Reset into section Set of
-// `settings`, and deletes the key `currentProfile` from section MacUsed of the device's
+// `settings`, and deletes the key of the current profile (`currentProfile`, or without it the
+// working file's curporfile, 0 when it has none) from section MacUsed of the device's
 // DeviceFeature.ini. Without a readable factory copy nothing changes (NotFound, Invalid).
 macros::FileResult resetMouseConfig(const std::filesystem::path& deviceFolder,
-                                    settings::AppSettings& settings, int currentProfile);
+                                    settings::AppSettings& settings,
+                                    std::optional<int> currentProfile = std::nullopt);
 
 // Whether two names are equal when ASCII letters are compared without regard to case.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);

@@ -125,6 +125,16 @@ TEST(ConfigFiles, ResetCopiesTheFactoryFileTheAdvancedValuesAndClearsMacUsed) {
     EXPECT_EQ(settings::iniReadString(ini, "MacUsed", "0"), "1");
 }
 
+TEST(ConfigFiles, ResetWithoutAProfileClearsTheMacUsedOfTheWorkingFilesProfile) {
+    Device d;
+    d.working.currentProfile = 1;
+    d.working.save(mouseConfigFile(d.folder));
+    ASSERT_TRUE(resetMouseConfig(d.folder, d.settings).ok());
+    const auto ini = catalogue::featureFile(d.folder);
+    EXPECT_EQ(settings::iniReadString(ini, "MacUsed", "1", "gone"), "gone");
+    EXPECT_EQ(settings::iniReadString(ini, "MacUsed", "0"), "1");
+}
+
 TEST(ConfigFiles, ResetWithoutAReadableFactoryFileChangesNothing) {
     for (const char* factory : {"", "{\"mouseconfig\": {}}"}) {
         Device d;

@@ -9,6 +9,7 @@
 #include "device/window_messages.h"
 #include "settings/ini_file.h"
 #include "ui/popups/popups.h"
+#include "support/run_process.h"
 #include "util/atomic_file.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,33 @@ TEST(ConfigMenu, ResetTakesTheFactoryValuesAndWritesEverything) {
     EXPECT_EQ(mouseState(rig)["sleepSeconds"], 600);
     EXPECT_EQ(rig.find("Value_Sleep_Time")->GetText(), "10");
     EXPECT_NE(docs.config.profiles[0].fireValue, 9) << "the factory document";
+}
+
+TEST(ConfigMenu, AFileOfTheCommandLineImportsInTheWindowAndBack) {
+    AppRig rig;
+    rig.start();
+    Dialogs dialogs;
+    dialogs.install(rig);
+    const auto glidectl = [&](std::vector<std::string> args) {
+        std::vector<std::string> all{"--device", "inprocess:cable", "--data",
+                                     rig.folder().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return glide::testing::runProcess(GLIDECTL_PATH, all);
+    };
+    const fs::path fromCli = rig.folder() / "cli.Mouse.Config";
+    const auto exported = glidectl({"config", "export", fromCli.string()});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    dialogs.file = fromCli;
+    choose(rig, "Import");
+    EXPECT_TRUE(boxText(rig).isEmpty()) << boxText(rig).toStdString();
+    EXPECT_TRUE(rig.app().applySequence().lastReport().fullApply);
+
+    const fs::path fromWindow = rig.folder() / "window.Mouse.Config";
+    dialogs.file = fromWindow;
+    choose(rig, "Export");
+    ASSERT_TRUE(fs::exists(fromWindow));
+    const auto imported = glidectl({"config", "import", fromWindow.string()});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
 }
 
 } // namespace
