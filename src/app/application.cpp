@@ -2,7 +2,6 @@
 
 #include "app/main_window.h"
 #include "app/mouse_page_set.h"
-#include "catalogue/ble_device_list.h"
 #include "config/button_rules.h"
 #include "macros/macro_files.h"
 #include "platform/xkb_layout.h"
@@ -45,14 +44,13 @@ Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
           return std::move(environment);
       }()),
       settings_(resRoot() / "Set.ini"), link_(*env_.pacer, env_.ble.get()),
-      catalogue_(catalogue::DeviceCatalogue::load(resRoot())),
+      catalogue_(catalogue::DeviceCatalogue::load(resRoot())), bleNames_(resRoot()),
       macros_(macros::macroLibraryFiles(env_.programFolder).library), keys_(),
       urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     if (catalogue_.entries.empty()) {
         util::debugLog("the device catalogue cannot be read: %s\n", catalogue_.error.c_str());
     }
-    devices_ = std::make_unique<catalogue::FindDev>(*env_.backend, catalogue_,
-                                                    catalogue::LoadBleNames(resRoot()), &link_);
+    devices_ = std::make_unique<catalogue::FindDev>(*env_.backend, catalogue_, &link_);
     librariesLoader_ = std::thread([this] { loadLibraries(); });
     monitor_ = std::make_unique<device::DeviceMonitor>(sink_, shown_, link_, wirelessLink_);
     sequence_ = std::make_unique<config::ApplySequence>(link_, flags_, observer_, settings_,

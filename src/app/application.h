@@ -9,6 +9,7 @@
 #include "app/apply_observer.h"
 #include "app/shown_state.h"
 #include "app/window_sink.h"
+#include "catalogue/ble_device_list.h"
 #include "catalogue/device_catalogue.h"
 #include "catalogue/feature_profile.h"
 #include "catalogue/find_dev.h"
@@ -114,6 +115,8 @@ public:
     [[nodiscard]] device::DeviceLink& link() { return link_; }
     [[nodiscard]] const catalogue::DeviceCatalogue& catalogue() const { return catalogue_; }
     [[nodiscard]] catalogue::FindDev& devices() { return *devices_; }
+    // The names accepted over Bluetooth LE, decrypted by the first connection attempt.
+    [[nodiscard]] const catalogue::BleNameList& bleNames() const { return bleNames_; }
     [[nodiscard]] device::DeviceMonitor& monitor() { return *monitor_; }
     [[nodiscard]] config::ApplyFlags& flags() { return flags_; }
     [[nodiscard]] config::ApplySequence& applySequence() { return *sequence_; }
@@ -171,6 +174,7 @@ private:
     device::DeviceLink link_;
     catalogue::DeviceCatalogue catalogue_;
     std::unique_ptr<catalogue::FindDev> devices_;
+    catalogue::BleNameList bleNames_;
     std::atomic<int> wirelessLink_{0};
     WindowSink sink_;
     ShownState shown_{sink_};

@@ -30,7 +30,7 @@ constexpr const char* kBleFailedText = "蓝牙连接失败，重启软件";
 void CZPHMainWnd::startBleConnection() {
     // Pending from now on; WM_BleAttemptRefused says when the component would not try.
     conn_.blePending = true;
-    connectBluetooth(app_.applySequence().worker(), app_.sink(), app_.devices().bleNames(),
+    connectBluetooth(app_.applySequence().worker(), app_.sink(), app_.bleNames(),
                      app_.sink(), msg::WM_BleEvent);
 }
 

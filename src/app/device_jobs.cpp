@@ -1,6 +1,7 @@
 #include "app/device_jobs.h"
 
 #include "app/window_sink.h"
+#include "catalogue/ble_device_list.h"
 #include "device/link_worker.h"
 #include "util/writer_lock.h"
 
@@ -34,19 +35,19 @@ void askDeviceState(device::LinkWorker& worker, WindowSink& sink,
     });
 }
 
-void connectBluetooth(device::LinkWorker& worker, WindowSink& sink, std::string address,
-                      device::BleEventSink& events, std::uint32_t eventMessage) {
-    worker.post(
-        [&sink, &events, address = std::move(address), eventMessage](device::DeviceLink& link) {
-            device::DeviceRequest& req = link.request();
-            req.group = device::kGroupBleConnect;
-            req.bleAddress = address;
-            req.bleSink = &events;
-            req.setI32(8, static_cast<std::int32_t>(eventMessage));
-            if (link.SendDeviceCommand() == 0) {
-                sink.post(WM_BleAttemptRefused, 0, 0);
-            }
-        });
+void connectBluetooth(device::LinkWorker& worker, WindowSink& sink,
+                      const catalogue::BleNameList& names, device::BleEventSink& events,
+                      std::uint32_t eventMessage) {
+    worker.post([&sink, &names, &events, eventMessage](device::DeviceLink& link) {
+        device::DeviceRequest& req = link.request();
+        req.group = device::kGroupBleConnect;
+        req.bleAddress = names.names();
+        req.bleSink = &events;
+        req.setI32(8, static_cast<std::int32_t>(eventMessage));
+        if (link.SendDeviceCommand() == 0) {
+            sink.post(WM_BleAttemptRefused, 0, 0);
+        }
+    });
 }
 
 void queryBluetoothLink(device::LinkWorker& worker) {

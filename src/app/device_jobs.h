@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <string>
 
+namespace glide::catalogue {
+class BleNameList;
+} // namespace glide::catalogue
+
 namespace glide::device {
 class BleEventSink;
 class LinkWorker;
@@ -41,10 +45,12 @@ inline constexpr toolkit::MessageId WM_BleAttemptRefused = 0x0906;
 // answers busy at once.
 void askDeviceState(device::LinkWorker& worker, WindowSink& sink,
                     std::filesystem::path writerLock = {});
-// Queues a Bluetooth LE connection attempt to `address`, whose events go to `events` as
-// `eventMessage`; WM_BleAttemptRefused follows when the component refused it.
-void connectBluetooth(device::LinkWorker& worker, WindowSink& sink, std::string address,
-                      device::BleEventSink& events, std::uint32_t eventMessage);
+// Queues a Bluetooth LE connection attempt to the devices of `names` (read by the job, off the
+// UI thread; the list outlives the worker), whose events go to `events` as `eventMessage`;
+// WM_BleAttemptRefused follows when the component refused it.
+void connectBluetooth(device::LinkWorker& worker, WindowSink& sink,
+                      const catalogue::BleNameList& names, device::BleEventSink& events,
+                      std::uint32_t eventMessage);
 // Queues the Bluetooth LE link-status query (its answer is an event of the component).
 void queryBluetoothLink(device::LinkWorker& worker);
 // Queues the device state query over Bluetooth LE; its answer is an event of the component.

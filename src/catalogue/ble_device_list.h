@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,27 @@ bool DecryptFile(const std::filesystem::path& input, std::filesystem::path outpu
 // string is skipped.
 std::string LoadBleNames(const std::filesystem::path& resRoot,
                          std::string_view passPhrase = bleListPassPhrase());
+
+// The list of a data folder, read the first time a Bluetooth connection attempt asks for it
+// rather than at start: setting up the cipher library costs more memory than the whole list
+// is worth to a mouse on its cable or dongle. Any thread.
+class BleNameList {
+public:
+    explicit BleNameList(std::filesystem::path resRoot,
+                         std::string_view passPhrase = bleListPassPhrase())
+        : resRoot_(std::move(resRoot)), passPhrase_(passPhrase) {}
+
+    // LoadBleNames of the folder, loaded once.
+    [[nodiscard]] const std::string& names() const {
+        std::call_once(loaded_, [this] { names_ = LoadBleNames(resRoot_, passPhrase_); });
+        return names_;
+    }
+
+private:
+    std::filesystem::path resRoot_;
+    std::string passPhrase_;
+    mutable std::once_flag loaded_;
+    mutable std::string names_;
+};
 
 } // namespace glide::catalogue

@@ -12,8 +12,8 @@ using device::HidAccess;
 using device::HidDeviceInfo;
 
 FindDev::FindDev(device::HidBackend& backend, const DeviceCatalogue& catalogue,
-                 std::string bleNames, device::DeviceLink* link)
-    : backend_(backend), link_(link), bleNames_(std::move(bleNames)) {
+                 device::DeviceLink* link)
+    : backend_(backend), link_(link) {
     for (const CatalogueEntry& entry : catalogue.entries) {
         auto r = std::make_unique<DeviceRecord>();
         r->entry = entry;

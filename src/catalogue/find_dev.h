@@ -47,10 +47,9 @@ struct DeviceRecord {
 
 class FindDev {
 public:
-    // `bleNames` is the joined Bluetooth device list (LoadBleNames), held for the Bluetooth layer.
     // `link` (not owned; may be null) is the device link whose current write handle a device of
     // a type other than mouse becomes when it is opened.
-    FindDev(device::HidBackend& backend, const DeviceCatalogue& catalogue, std::string bleNames,
+    FindDev(device::HidBackend& backend, const DeviceCatalogue& catalogue,
             device::DeviceLink* link = nullptr);
 
     [[nodiscard]] std::size_t size() const { return records_.size(); }
@@ -58,7 +57,6 @@ public:
     [[nodiscard]] const DeviceRecord& record(std::size_t index) const {
         return *records_.at(index);
     }
-    [[nodiscard]] const std::string& bleNames() const { return bleNames_; }
 
     // Looks for the record's device among the present collections and opens it. Returns true
     // when both collections were opened (the record is then present).
@@ -92,7 +90,6 @@ private:
     device::HidBackend& backend_;
     device::DeviceLink* link_;
     std::vector<std::unique_ptr<DeviceRecord>> records_;
-    std::string bleNames_;
 };
 
 } // namespace glide::catalogue

@@ -1,6 +1,5 @@
 #include "cli/cli_context.h"
 
-#include "catalogue/ble_device_list.h"
 #include "emulator/backend_choice.h"
 #include "util/data_folder.h"
 
@@ -56,8 +55,7 @@ bool CliContext::openDevices() {
         dataFailed_ = true;
         return false;
     }
-    devices_ = std::make_unique<catalogue::FindDev>(
-        *backend_, catalogue_, catalogue::LoadBleNames(*root / "res"), link_.get());
+    devices_ = std::make_unique<catalogue::FindDev>(*backend_, catalogue_, link_.get());
     devices_->scanAll();
     return true;
 }

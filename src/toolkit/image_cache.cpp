@@ -58,9 +58,8 @@ std::unique_ptr<ImageCache::Picture> loadPicture(const QString& path) {
     if (pic->raster.isNull()) {
         return nullptr;
     }
-    if (pic->raster.format() != QImage::Format_ARGB32_Premultiplied) {
-        pic->raster = pic->raster.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
+    // In place: a converted copy would double a large picture's memory for a moment.
+    pic->raster.convertTo(QImage::Format_ARGB32_Premultiplied);
     pic->size = pic->raster.size();
     return pic;
 }

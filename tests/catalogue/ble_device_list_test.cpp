@@ -69,6 +69,15 @@ TEST(BleDeviceList, DecryptFileAppendsTempWhenPathsAreEqual) {
     EXPECT_FALSE(DecryptFile(dir / "absent", dir / "out", kPass));
 }
 
+TEST(BleDeviceList, TheNameListReadsTheFileWhenFirstAskedAndOnlyThen) {
+    TempDir dir;
+    const BleNameList list(dir / "res", kPass);
+    dir.write("res/Home/Icons/ble.json", encryptBleList(R"({"bleString": ["a", "b"]})", kPass));
+    EXPECT_EQ(list.names(), "a,b"); // the file came after the list was made
+    fs::remove(dir / "res/Home/Icons/ble.json");
+    EXPECT_EQ(list.names(), "a,b");
+}
+
 TEST(BleDeviceList, ShippedListDecryptsWithTheBuildPassPhrase) {
     EXPECT_EQ(LoadBleNames(glide::testing::shippedRoot() / "res"), "GM-1 BLE,R210 BLE,R260 BLE");
 }

@@ -92,7 +92,7 @@ TEST(FindDev, TwoProductIdsOfOneEntryEachMatchWithTheirName) {
     for (const auto& [pid, name] : {std::pair{0x5A11, "First"}, std::pair{0x5A12, "Second"}}) {
         TableBackend backend;
         backend.addDevice("/dev/hidraw1", 0x1209, static_cast<std::uint16_t>(pid), "x");
-        FindDev scanner(backend, cat, "");
+        FindDev scanner(backend, cat);
         ASSERT_TRUE(scanner.OpenDeviceRecord(0));
         EXPECT_EQ(scanner.record(0).matchedName, name);
         EXPECT_EQ(scanner.record(0).inputReportLength, 20);
@@ -120,7 +120,7 @@ TEST(FindDev, MismatchesOpenNothing) {
         SCOPED_TRACE(c.name);
         TableBackend backend;
         backend.addDevice("/dev/hidraw0", c.vid, c.pid, c.product, c.readUsage);
-        FindDev scanner(backend, cat, "");
+        FindDev scanner(backend, cat);
         EXPECT_FALSE(scanner.OpenDeviceRecord(0));
         EXPECT_FALSE(scanner.record(0).present);
         EXPECT_TRUE(backend.opened.empty());
@@ -132,7 +132,7 @@ TEST(FindDev, CollectionsOnTheBluetoothBusAreNeverTaken) {
     cat.entries.push_back(entry({0x5A10}, {0x1209}, {"GM-1"}));
     TableBackend backend;
     backend.addDevice("/dev/hidraw3", 0x1209, 0x5A10, "GM-1 BLE", 1, device::HidBus::Bluetooth);
-    FindDev scanner(backend, cat, "GM-1 BLE");
+    FindDev scanner(backend, cat);
     EXPECT_FALSE(scanner.OpenDeviceRecord(0));
     EXPECT_FALSE(scanner.onArrival(0x1209, 0x5A10, device::HidBus::Bluetooth));
     backend.addDevice("/dev/hidraw4", 0x1209, 0x5A10, "GM-1"); // and the cable
@@ -153,10 +153,9 @@ TEST(FindDev, ACollectionThatFailsToOpenDoesNotEndTheScan) {
     backend.addDevice("/dev/hidraw57", 0x1209, 0x5A10, "GM-1");
     backend.addDevice("/dev/hidraw58", 0x1209, 0x5A10, "GM-1");
     backend.failing.insert("/dev/hidraw57");
-    FindDev scanner(backend, cat, "GM-1 BLE");
+    FindDev scanner(backend, cat);
     ASSERT_TRUE(scanner.OpenDeviceRecord(0));
     EXPECT_EQ(scanner.record(0).path, "/dev/hidraw58");
-    EXPECT_EQ(scanner.bleNames(), "GM-1 BLE");
 }
 
 TEST(FindDev, CollectionsOnTwoNodesPairWithinTheirPhysicalDevice) {
@@ -201,7 +200,7 @@ TEST(FindDev, CollectionsOnTwoNodesPairWithinTheirPhysicalDevice) {
         SCOPED_TRACE(c.name);
         TableBackend backend;
         backend.collections = c.collections;
-        FindDev scanner(backend, cat, "");
+        FindDev scanner(backend, cat);
         EXPECT_EQ(scanner.OpenDeviceRecord(0), *c.read != '\0');
         EXPECT_EQ(scanner.record(0).path, c.read);
         EXPECT_EQ(scanner.record(0).writePath, c.write);
@@ -220,7 +219,7 @@ TEST(FindDev, ARemovalOfEitherNodeEndsTheRecord) {
         backend.collections = {
             collection("/dev/hidraw4", 0x1209, 0x5A11, "", kReadUsagePage, 1, "usb1/1-2"),
             collection("/dev/hidraw5", 0x1209, 0x5A11, "", kWriteUsagePage, 1, "usb1/1-2")};
-        FindDev scanner(backend, cat, "");
+        FindDev scanner(backend, cat);
         ASSERT_TRUE(scanner.OpenDeviceRecord(0));
         EXPECT_EQ(scanner.onRemoval(gone, 0, 0), (std::vector<std::size_t>{0})) << gone;
     }
@@ -235,7 +234,7 @@ TEST(FindDev, NonMiceReadFeatureReport7) {
     backend.addDevice("/dev/hidraw4", 0x1209, 0x5A10, "");
     device::VirtualPacer pacer;
     device::DeviceLink link(pacer, nullptr);
-    FindDev scanner(backend, cat, "", &link);
+    FindDev scanner(backend, cat, &link);
     EXPECT_EQ(scanner.scanAll(), 2);
     EXPECT_EQ(scanner.record(0).report7Value, 0xBEEF);
     EXPECT_EQ(scanner.record(1).report7Value, 0);
@@ -248,7 +247,7 @@ TEST(FindDev, ArrivalAndRemovalFollowTheIds) {
     cat.entries.push_back(entry({0x5A10}, {0x1209}, {"GM-1"}));
     cat.entries.push_back(entry({0x5A11}, {0x1209}, {"GM-1 Wireless"}));
     TableBackend backend;
-    FindDev scanner(backend, cat, "");
+    FindDev scanner(backend, cat);
     EXPECT_EQ(scanner.scanAll(), 0);
 
     backend.addDevice("/dev/hidraw9", 0x1209, 0x5A11, "");

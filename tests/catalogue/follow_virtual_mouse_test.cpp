@@ -67,7 +67,7 @@ struct Rig {
     emulator::VirtualHidBackend backend{mouse};
     glide::testing::TempDir data;
     DeviceCatalogue catalogue = DeviceCatalogue::load(glide::testing::copyShippedRes(data));
-    FindDev devices{backend, catalogue, ""};
+    FindDev devices{backend, catalogue};
     Sink sink;
     Shown shown;
     device::DeviceLink deviceLink{clock, nullptr};
