@@ -9,9 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace glide;
     try {
-        const macros::Json document =
-            macros::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
-        for (const macros::MacroEntry& entry : keys::readKeySequenceList(document)) {
+        const std::string_view text(reinterpret_cast<const char*>(data), size);
+        for (const macros::MacroEntry& entry : keys::readKeySequenceList(text)) {
             const macros::Json written = macros::macroEntryJson(entry);
             if (!(macros::readMacroEntry(written, macros::JsonPath()) == entry)) {
                 std::abort();

@@ -195,16 +195,15 @@ std::string KeyCatalogue::KeyName(std::uint32_t scan) const {
     return std::string(fixedKeyName(scan).value_or(kUnknownKeyName));
 }
 
-std::vector<macros::MacroEntry> readKeySequenceList(const macros::Json& document) {
+std::vector<macros::MacroEntry> readKeySequenceList(std::string_view text) {
     const macros::JsonPath root;
     const macros::JsonPath listAt(root, "MacroInfo");
-    const macros::Json& list =
-        macros::requireArray(macros::requireMember(document, "MacroInfo", root), listAt);
     std::vector<macros::MacroEntry> entries;
-    entries.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        entries.push_back(macros::readMacroEntry(list[i], macros::JsonPath(listAt, i)));
-    }
+    const macros::Json rest =
+        macros::parseJsonList(text, "MacroInfo", [&](const macros::Json& entry, std::size_t i) {
+            entries.push_back(macros::readMacroEntry(entry, macros::JsonPath(listAt, i)));
+        });
+    macros::requireArray(macros::requireMember(rest, "MacroInfo", root), listAt);
     return entries;
 }
 
@@ -216,7 +215,7 @@ std::vector<macros::MacroEntry> KeyCatalogue::LoadKeySequenceList(const fs::path
         }
         return std::vector<macros::MacroEntry>{};
     };
-    const macros::JsonFile read = macros::readJsonFile(file);
+    const macros::JsonFile read = macros::readJsonText(file);
     if (read.status == macros::LoadStatus::Missing) {
         return fail(file.string() + ": no such file");
     }
@@ -224,7 +223,7 @@ std::vector<macros::MacroEntry> KeyCatalogue::LoadKeySequenceList(const fs::path
         return fail(read.error);
     }
     try {
-        return readKeySequenceList(read.document);
+        return readKeySequenceList(read.bytes);
     } catch (const std::exception& e) {
         return fail(macros::reportFileError(file, e.what()));
     }

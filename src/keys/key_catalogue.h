@@ -29,8 +29,10 @@ inline constexpr std::string_view kUnknownKeyName = "Unknown Key";
 // The fixed name of a scan code ("Escape", "L-Ctrl", "Left Click", "↑"), or nullopt.
 std::optional<std::string_view> fixedKeyName(std::uint32_t scan);
 
-// The entries of a parsed key-sequence list. Throws macros::JsonError.
-std::vector<macros::MacroEntry> readKeySequenceList(const macros::Json& document);
+// The entries of a key-sequence list, from the file's text; each entry is read as the parser
+// completes it, so that the list never stands in memory as a whole tree. Throws
+// macros::JsonError.
+std::vector<macros::MacroEntry> readKeySequenceList(std::string_view text);
 
 class KeyCatalogue {
 public:

@@ -37,7 +37,7 @@ std::string reportFileError(const fs::path& path, std::string_view message) {
     return text;
 }
 
-JsonFile readJsonFile(const fs::path& path) {
+JsonFile readJsonText(const fs::path& path) {
     JsonFile file;
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
@@ -57,14 +57,22 @@ JsonFile readJsonFile(const fs::path& path) {
         file.error = reportFileError(path, error.empty() ? "cannot be read" : error);
         return file;
     }
+    file.bytes = std::move(*bytes);
+    return file;
+}
+
+JsonFile readJsonFile(const fs::path& path) {
+    JsonFile file = readJsonText(path);
+    if (file.status != LoadStatus::Loaded) {
+        return file;
+    }
     try {
-        file.document = parseJson(*bytes);
+        file.document = parseJson(file.bytes);
     } catch (const std::exception& e) {
         file.status = LoadStatus::Invalid;
         file.error = reportFileError(path, e.what());
-        return file;
+        file.bytes.clear();
     }
-    file.bytes = std::move(*bytes);
     return file;
 }
 

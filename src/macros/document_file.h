@@ -71,6 +71,8 @@ struct JsonFile {
     std::string error; // when Invalid: "<path>: <reason>"
 };
 JsonFile readJsonFile(const std::filesystem::path& path);
+// The same without parsing: Loaded with `bytes` only, for a reader that parses as it goes.
+JsonFile readJsonText(const std::filesystem::path& path);
 
 // Keeps `path` beside itself under the first free "<name>.unreadable[.N]" (a hard link, or a
 // copy where links are not possible). Returns the name used, or nullopt with `error` set.

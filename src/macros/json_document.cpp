@@ -39,21 +39,60 @@ void failAt(const JsonPath& at, std::string_view message) {
     throw JsonError(text);
 }
 
-Json parseJson(std::string_view text) {
-    // The parser reports the depth of every array and object it starts.
-    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        if (depth >= kMaxJsonDepth && (event == Json::parse_event_t::array_start ||
-                                       event == Json::parse_event_t::object_start)) {
-            throw JsonError("document nests deeper than " + std::to_string(kMaxJsonDepth) +
-                            " levels");
-        }
-        return true;
-    };
+namespace {
+
+// The parser reports the depth of every array and object it starts.
+void limitDepth(int depth, Json::parse_event_t event) {
+    if (depth >= kMaxJsonDepth && (event == Json::parse_event_t::array_start ||
+                                   event == Json::parse_event_t::object_start)) {
+        throw JsonError("document nests deeper than " + std::to_string(kMaxJsonDepth) +
+                        " levels");
+    }
+}
+
+Json parseWith(std::string_view text, const Json::parser_callback_t& callback) {
     try {
-        return Json::parse(text, limitDepth);
+        return Json::parse(text, callback);
     } catch (const Json::exception& e) {
         throw JsonError(e.what());
     }
+}
+
+} // namespace
+
+Json parseJson(std::string_view text) {
+    return parseWith(text, [](int depth, Json::parse_event_t event, Json&) {
+        limitDepth(depth, event);
+        return true;
+    });
+}
+
+Json parseJsonList(std::string_view text, std::string_view listKey,
+                   const std::function<void(const Json& element, std::size_t index)>& take) {
+    using Event = Json::parse_event_t;
+    // Depth 0 is the top-level object, 1 its members, 2 the elements of a member array.
+    enum class At { Before, KeySeen, InList, After } at = At::Before;
+    std::size_t index = 0;
+    return parseWith(text, [&](int depth, Event event, Json& parsed) {
+        limitDepth(depth, event);
+        if (depth == 1 && event == Event::key && at == At::Before) {
+            at = parsed.is_string() && parsed.get_ref<const std::string&>() == listKey
+                     ? At::KeySeen
+                     : At::Before;
+        } else if (depth == 1 && event == Event::array_start && at == At::KeySeen) {
+            at = At::InList;
+        } else if (depth == 1 && at == At::KeySeen) {
+            at = At::After; // the member is no array: the caller's shape check reports it
+        } else if (depth == 1 && event == Event::array_end && at == At::InList) {
+            at = At::After;
+        } else if (depth == 2 && at == At::InList &&
+                   (event == Event::object_end || event == Event::array_end ||
+                    event == Event::value)) {
+            take(parsed, index++);
+            return false; // dropped from the tree
+        }
+        return true;
+    });
 }
 
 std::string dumpJson(const Json& value) {

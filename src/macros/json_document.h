@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -55,6 +56,14 @@ private:
 // Parses a whole document. Throws JsonError with the parser's message when `text` is not JSON
 // or nests deeper than kMaxJsonDepth.
 Json parseJson(std::string_view text);
+
+// Parses a document whose top-level object holds the array `listKey`, and hands each element
+// of that array to `take` (with its index) as soon as the element is complete, then drops it:
+// a long list never stands in memory as a whole tree. Returns the rest of the document, the
+// array left empty (the caller checks its shape as usual). Throws what parseJson throws, and
+// what `take` throws. Only the first member named `listKey` is handed over element by element.
+Json parseJsonList(std::string_view text, std::string_view listKey,
+                   const std::function<void(const Json& element, std::size_t index)>& take);
 
 // Serialises with 4-space indentation, as every Glide document is written. Never throws: text
 // that is not valid UTF-8 is written with U+FFFD in its place.

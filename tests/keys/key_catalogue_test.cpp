@@ -124,12 +124,47 @@ TEST(KeyCatalogue, KeySequenceLists) {
         {"not JSON", "MacroInfo"},
         {"wrong type", "{\"MacroInfo\": {}}"},
         {"bad entry", "{\"MacroInfo\": [{\"MacroGuid\": 1}]}"},
+        {"no list", "{\"Other\": [{}]}"},
+        {"list in a list", "[{\"MacroInfo\": []}]"},
+        {"list is a number", "{\"MacroInfo\": 3}"},
+        {"entry is a number", "{\"MacroInfo\": [3]}"},
+        {"entry is a list", "{\"MacroInfo\": [[]]}"},
+        {"cut short", "{\"MacroInfo\": ["},
     };
     for (const auto& [what, text] : bad) {
         const auto path = text.empty() ? dir / "absent.json" : dir.write("bad.json", text);
         error.clear();
         EXPECT_TRUE(KeyCatalogue::LoadKeySequenceList(path, &error).empty()) << what;
         EXPECT_FALSE(error.empty()) << what;
+    }
+}
+
+TEST(KeyCatalogue, ListEntriesAreReadAsTheParserCompletesThem) {
+    std::vector<std::pair<std::size_t, macros::Json>> taken;
+    const auto take = [&](const macros::Json& e, std::size_t i) { taken.emplace_back(i, e); };
+    const macros::Json rest = macros::parseJsonList(
+        R"({"A": {"MacroInfo": [1]}, "MacroInfo": [{"x": [2]}, 3, [4]], "B": [5]})", "MacroInfo",
+        take);
+    const std::vector<std::pair<std::size_t, macros::Json>> expect = {
+        {0, {{"x", {2}}}}, {1, 3}, {2, {4}}};
+    EXPECT_EQ(taken, expect);
+    EXPECT_EQ(rest, macros::Json::parse(R"({"A": {"MacroInfo": [1]}, "MacroInfo": [], "B": [5]})"));
+
+    // An entry is handed over before the parser has seen the rest of the file.
+    taken.clear();
+    EXPECT_THROW(macros::parseJsonList(R"({"MacroInfo": [{"x": 1}, {"y")", "MacroInfo", take),
+                 macros::JsonError);
+    EXPECT_EQ(taken.size(), 1u);
+    // The depth limit holds inside entries too.
+    const std::string deep = "{\"MacroInfo\": [" + std::string(70, '[') + std::string(70, ']') + "]}";
+    EXPECT_THROW(macros::parseJsonList(deep, "MacroInfo", take), macros::JsonError);
+    // The place of a bad entry is named.
+    try {
+        readKeySequenceList(R"({"MacroInfo": [)" + macros::dumpJson(macros::macroEntryJson({})) +
+                            R"(, {"MacroGuid": 1}]})");
+        ADD_FAILURE() << "a bad entry was read";
+    } catch (const macros::JsonError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("MacroInfo[1]", 0), 0u) << e.what();
     }
 }
 
