@@ -1,14 +1,28 @@
 #include "toolkit/edit.h"
 
+#include <algorithm>
+
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace glide::toolkit {
 
 namespace {
+
+// Text of the digits 0 to 9 only (a regular expression would load a whole regex engine for it).
+class DigitsValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*pos*/) const override {
+        const bool digits = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        return digits ? Acceptable : Invalid;
+    }
+};
 
 using E = EditUI;
 
@@ -86,8 +100,7 @@ void EditUI::SetMaxChar(int count) {
 
 void EditUI::SetNumberOnly(bool on) {
     if (on) {
-        edit_->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit_));
+        edit_->setValidator(new DigitsValidator(edit_));
     } else {
         edit_->setValidator(nullptr);
     }

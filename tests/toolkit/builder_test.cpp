@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QValidator>
 #include <QWidget>
 
 namespace glide::toolkit {
@@ -237,6 +239,25 @@ TEST_F(BuilderTest, SetAttributeIgnoresLetterCaseOfNames) {
               AttributeResult::Applied);
     EXPECT_EQ(option.GetText(), "t");
     EXPECT_TRUE(option.IsSelected());
+}
+
+TEST_F(BuilderTest, ANumberOnlyEditTakesTheDigitsZeroToNineOnly) {
+    EditUI edit;
+    ASSERT_EQ(edit.SetAttribute("numberonly", "true"), AttributeResult::Applied);
+    const QValidator* digits = edit.GetLineEdit()->validator();
+    ASSERT_NE(digits, nullptr);
+    const std::pair<QString, QValidator::State> cases[] = {
+        {"", QValidator::Acceptable},          {"0123456789", QValidator::Acceptable},
+        {"12a", QValidator::Invalid},          {"-1", QValidator::Invalid},
+        {"1.5", QValidator::Invalid},          {" 1", QValidator::Invalid},
+        {QString::fromUtf8("١٢"), QValidator::Invalid}, // digits of another script
+    };
+    for (auto [text, state] : cases) {
+        int pos = 0;
+        EXPECT_EQ(digits->validate(text, pos), state) << text.toStdString();
+    }
+    edit.SetNumberOnly(false);
+    EXPECT_EQ(edit.GetLineEdit()->validator(), nullptr);
 }
 
 TEST_F(BuilderTest, FindControlGivesTheFirstOfANameUntilItGoes) {
