@@ -22,6 +22,15 @@ std::intptr_t WindowSink::send(std::uint32_t message, std::intptr_t wParam, std:
     return toolkit::SendMessage(window(), message, static_cast<toolkit::WParam>(wParam), lParam);
 }
 
+std::intptr_t WindowSink::sendUnlessStopped(std::uint32_t message, std::intptr_t wParam,
+                                            std::intptr_t lParam, std::stop_token stop) {
+    const toolkit::WindowHandle target = window();
+    return target != nullptr
+               ? target->Send({message, static_cast<toolkit::WParam>(wParam), lParam, {}},
+                              std::move(stop))
+               : 0;
+}
+
 void WindowSink::bleEvent(std::uint32_t message, std::uint32_t code, std::string text) {
     postWith(message, 0, static_cast<std::intptr_t>(code),
              QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

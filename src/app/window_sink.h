@@ -18,6 +18,8 @@ public:
 
     void post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
     std::intptr_t send(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
+    std::intptr_t sendUnlessStopped(std::uint32_t message, std::intptr_t wParam,
+                                    std::intptr_t lParam, std::stop_token stop) override;
     // A Bluetooth LE event: posted as `message` with lParam = code and the text (UTF-8) as
     // the payload, a QString.
     void bleEvent(std::uint32_t message, std::uint32_t code, std::string text) override;

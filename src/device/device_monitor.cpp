@@ -18,7 +18,7 @@ constexpr std::size_t kReportBytes = 15; // bytes 0..14 carry the state
 struct DeviceMonitor::Worker {
     std::size_t index = 0;
     MonitoredDevice device;
-    std::thread thread;
+    std::jthread thread; // its stop token releases a send waiting for the window
     std::atomic<bool> ended{false}; // the loop has ended (a failed read, or released)
     std::array<bool, kMonitoredButtons> lastBits{};
     std::array<std::uint8_t, 5> lastDpiBytes{}; // report bytes 10..14
@@ -50,6 +50,7 @@ DeviceMonitor::DeviceMonitor(MessageSink& sink, ShownConfiguration& shown, Devic
 DeviceMonitor::~DeviceMonitor() {
     queue_.close();
     if (dispatcher_.joinable()) {
+        dispatcher_.request_stop();
         dispatcher_.join();
     }
     for (auto& w : workers_) {
@@ -61,6 +62,8 @@ DeviceMonitor::~DeviceMonitor() {
 
 void DeviceMonitor::stop(Worker& worker) {
     if (worker.thread.joinable()) {
+        // The thread may be in its read or waiting for the window, which is the caller.
+        worker.thread.request_stop();
         worker.device.reader->cancelRead();
         worker.thread.join();
     }
@@ -88,7 +91,7 @@ void DeviceMonitor::startDeviceThread(std::size_t index, const MonitoredDevice& 
     slot = std::move(worker);
     util::debugLog("创建线程\n");
     Worker* raw = slot.get();
-    raw->thread = std::thread([this, raw] { runDevice(*raw); });
+    raw->thread = std::jthread([this, raw](std::stop_token stop) { runDevice(*raw, stop); });
 }
 
 void DeviceMonitor::stopDevice(std::size_t index) {
@@ -104,7 +107,7 @@ bool DeviceMonitor::running(std::size_t index) const {
 
 void DeviceMonitor::StartEventDispatcher() {
     if (!dispatcher_.joinable()) {
-        dispatcher_ = std::thread([this] { runDispatcher(); });
+        dispatcher_ = std::jthread([this](std::stop_token stop) { runDispatcher(stop); });
     }
 }
 
@@ -113,22 +116,23 @@ void DeviceMonitor::setKeyMap(const KeyMap& map) {
     keyMap_ = map;
 }
 
-void DeviceMonitor::runDevice(Worker& worker) {
+void DeviceMonitor::runDevice(Worker& worker, const std::stop_token& stop) {
     std::vector<std::uint8_t> buffer(
         std::max<std::size_t>(worker.device.reportLength, kReportBytes));
-    while (worker.device.present->load()) {
+    while (worker.device.present->load() && !stop.stop_requested()) {
         const int n = worker.device.reader->readInput(buffer, kReadWaitMs);
         if (n < 0) {
             break; // gone, failed or cancelled: the next device change starts a new thread
         }
         if (n > 0 && worker.device.isMouse) {
-            handleReport(worker, buffer.data(), n);
+            handleReport(worker, buffer.data(), n, stop);
         }
     }
     worker.ended.store(true);
 }
 
-void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length) {
+void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length,
+                                 const std::stop_token& stop) {
     std::array<std::uint8_t, kReportBytes> r{};
     std::copy_n(data, std::min<std::size_t>(static_cast<std::size_t>(length), kReportBytes),
                 r.begin());
@@ -140,14 +144,14 @@ void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length
         util::debugLog("连接状态:%d\n", r[1]);
         if (r[1] != wirelessLink_.load()) {
             wirelessLink_.store(r[1]);
-            sink_.send(msg::WM_StateRefresh, 1, 1);
+            sink_.sendUnlessStopped(msg::WM_StateRefresh, 1, 1, stop);
             if (r[1] == 0) {
                 shown_.linkLost();
             }
         }
     } else if (wirelessLink_.load() == 0) {
         wirelessLink_.store(1);
-        sink_.send(msg::WM_StateRefresh, 1, 0);
+        sink_.sendUnlessStopped(msg::WM_StateRefresh, 1, 0, stop);
     }
 
     if (r[0] != kInputReportId) {
@@ -200,13 +204,13 @@ void DeviceMonitor::queueButtonEvents(Worker& w, const std::uint8_t* r) {
     }
 }
 
-void DeviceMonitor::runDispatcher() {
+void DeviceMonitor::runDispatcher(const std::stop_token& stop) {
     while (const auto event = queue_.waitPop()) {
-        dispatch(*event);
+        dispatch(*event, stop);
     }
 }
 
-void DeviceMonitor::dispatch(const DeviceEvent& e) {
+void DeviceMonitor::dispatch(const DeviceEvent& e, const std::stop_token& stop) {
     if (static_cast<DeviceEventKind>(e.kind) == DeviceEventKind::DpiValue) {
         sink_.post(msg::WM_DeviceDpiValue, e.value, e.deviceIndex); // no button of its own
         return;
@@ -242,12 +246,13 @@ void DeviceMonitor::dispatch(const DeviceEvent& e) {
         break;
     case DeviceEventKind::LedMode:
         if (present()) {
-            sink_.send(msg::WM_DeviceLedMode, (ui << 8) | (e.value & 0xBF), e.deviceIndex);
+            sink_.sendUnlessStopped(msg::WM_DeviceLedMode, (ui << 8) | (e.value & 0xBF),
+                                    e.deviceIndex, stop);
         }
         break;
     case DeviceEventKind::ReportRate:
         if (present()) {
-            sink_.send(msg::WM_DeviceReportRate, withButton, e.deviceIndex);
+            sink_.sendUnlessStopped(msg::WM_DeviceReportRate, withButton, e.deviceIndex, stop);
         }
         break;
     default:

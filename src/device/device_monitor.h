@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -73,8 +74,8 @@ public:
     // fails (the device is gone), or at its next report once *device.present is false.
     // UI thread.
     void startDeviceThread(std::size_t index, const MonitoredDevice& device);
-    // Ends the thread of device `index` at once (its read is cancelled) and waits for it, so
-    // that its handles may be closed. UI thread.
+    // Ends the thread of device `index` at once (its read is cancelled, a send of its to the
+    // window stops waiting) and waits for it, so that its handles may be closed. UI thread.
     void stopDevice(std::size_t index);
     // Whether the thread of device `index` still runs. UI thread.
     [[nodiscard]] bool running(std::size_t index) const;
@@ -92,12 +93,13 @@ public:
 private:
     struct Worker;
     static void stop(Worker& worker);
-    void runDevice(Worker& worker);
-    void handleReport(Worker& worker, const std::uint8_t* report, int length);
+    void runDevice(Worker& worker, const std::stop_token& stop);
+    void handleReport(Worker& worker, const std::uint8_t* report, int length,
+                      const std::stop_token& stop);
     // The events of the buttons released in `report` (15 bytes), while the link is up.
     void queueButtonEvents(Worker& worker, const std::uint8_t* report);
-    void runDispatcher();
-    void dispatch(const DeviceEvent& event);
+    void runDispatcher(const std::stop_token& stop);
+    void dispatch(const DeviceEvent& event, const std::stop_token& stop);
 
     MessageSink& sink_;
     ShownConfiguration& shown_;
@@ -110,7 +112,7 @@ private:
     // The present flag of each device index, for the dispatcher thread.
     std::array<std::atomic<const std::atomic<bool>*>, kMaxMonitoredDevices> presentFlags_{};
     std::array<std::atomic<int>, kMaxMonitoredDevices> lastDpiValue_{};
-    std::thread dispatcher_;
+    std::jthread dispatcher_;
 };
 
 } // namespace glide::device

@@ -122,7 +122,7 @@ bool WindowLink::Post(WindowMessage msg) {
     return true;
 }
 
-LResult WindowLink::Send(WindowMessage msg) {
+LResult WindowLink::Send(WindowMessage msg, std::stop_token stop) {
     if (std::this_thread::get_id() == thread_) {
         return IsOpen() ? deliver(msg) : 0;
     }
@@ -137,6 +137,8 @@ LResult WindowLink::Send(WindowMessage msg) {
         QCoreApplication::postEvent(receiver_.get(),
                                     detail::MessageReceiver::makeEvent(std::move(msg), reply));
     }
+    // Whoever ends this thread may wait for it on the window's thread: it releases the wait.
+    const std::stop_callback abandon(stop, [&reply] { reply->complete(0); });
     std::unique_lock wait(reply->mutex);
     reply->done.wait(wait, [&] { return reply->finished; });
     return reply->result;

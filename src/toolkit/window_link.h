@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -34,8 +35,9 @@ public:
     // Queues the message; false when the window is gone.
     bool Post(WindowMessage msg);
     // Handles the message and returns its result (0 when the window is gone or goes away,
-    // or when the application is ending, while waiting).
-    LResult Send(WindowMessage msg);
+    // or when the application is ending, while waiting). A sender on another thread stops
+    // waiting once `stop` is requested (0 too); its message is then handled as if posted.
+    LResult Send(WindowMessage msg, std::stop_token stop = {});
     // From now on nothing is delivered; waiting senders return 0. Window thread only (the
     // window calls it as it goes; a link released by another thread is already closed).
     void Close();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace glide::device {
@@ -149,6 +150,39 @@ std::vector<std::uint8_t> report(std::uint8_t link = 1, std::uint8_t buttons = 0
     r[12] = static_cast<std::uint8_t>(dpiValue >> 8);
     return r;
 }
+
+// A window that never gets round to a send, as when its thread is the one ending the sender:
+// a send waits until the sender's owner stops it.
+class StuckWindowSink final : public MessageSink {
+public:
+    void post(std::uint32_t, std::intptr_t, std::intptr_t) override {}
+    std::intptr_t send(std::uint32_t, std::intptr_t, std::intptr_t) override {
+        ADD_FAILURE() << "a device thread sent without a way out";
+        return 0;
+    }
+    std::intptr_t sendUnlessStopped(std::uint32_t, std::intptr_t, std::intptr_t,
+                                    std::stop_token stop) override {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        cv_.notify_all();
+        cv_.wait(lock, stop, [] { return false; });
+        --waiting_;
+        return 0;
+    }
+    bool waitUntilASenderWaits() {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, 5s, [&] { return waiting_ > 0; });
+    }
+    int waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any cv_;
+    int waiting_ = 0;
+};
 
 struct Fixture {
     RecordingSink sink;
@@ -321,6 +355,25 @@ TEST(DeviceMonitor, AFailedReadEndsTheThreadAndTheNextStartRunsAnotherOne) {
     EXPECT_EQ(f.sink.waitFor(1).size(), 1u);
     EXPECT_TRUE(f.monitor.running(0));
     f.monitor.stopDevice(0);
+}
+
+TEST(DeviceMonitor, EndingAThreadThatWaitsForTheWindowNeverWaitsForEver) {
+    // The window's thread ends a device thread (a device change, the exit) while that thread
+    // waits in a send for the very same window thread.
+    StuckWindowSink sink;
+    Shown shown;
+    VirtualPacer pacer;
+    DeviceLink link{pacer, nullptr};
+    std::atomic<int> wirelessLink{0};
+    std::atomic<bool> present{true};
+    ScriptedReader reader;
+    DeviceMonitor monitor{sink, shown, link, wirelessLink};
+    monitor.startDeviceThread(0, {&present, &reader, 16, true, true});
+    reader.feed(report(1)); // the cable's first report: the link comes up, the window is told
+    ASSERT_TRUE(sink.waitUntilASenderWaits());
+    monitor.stopDevice(0);
+    EXPECT_FALSE(monitor.running(0));
+    EXPECT_EQ(sink.waiting(), 0);
 }
 
 TEST(DeviceMonitor, KeyMapComesFromTheFeatureFile) {

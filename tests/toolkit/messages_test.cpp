@@ -6,6 +6,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include <QCoreApplication>
@@ -139,6 +140,25 @@ TEST_F(MessagesTest, ASendToAWindowThatGoesReturnsAtOnce) {
     w_.reset();
     EXPECT_EQ(SendMessage(handle, kPing, 1), 0);
     EXPECT_EQ(SendMessage(WindowHandle{}, kPing, 1), 0);
+}
+
+TEST_F(MessagesTest, ASenderStoppedByItsOwnerStopsWaitingAndItsMessageComesLater) {
+    const WindowHandle handle = w_->GetHWND();
+    std::stop_source owner;
+    std::atomic<LResult> result{-1};
+    std::thread waiting([&] { result = handle->Send({kPing, 5, 0, {}}, owner.get_token()); });
+    waitUntil([&] { return handle->PendingSends() == 1; });
+    owner.request_stop(); // by the window's thread, whose loop does not run meanwhile
+    waiting.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(handle->PendingSends(), 0u);
+    EXPECT_TRUE(log().empty());
+    testing::pump();
+    EXPECT_EQ(log(), std::vector<std::string>{"ping"}); // handled as if posted
+    // A sender stopped before it sends does not wait at all.
+    std::thread late([&] { result = handle->Send({kPing, 6, 0, {}}, owner.get_token()); });
+    late.join();
+    EXPECT_EQ(result.load(), 0);
 }
 
 TEST_F(MessagesTest, TimersFireByIdOnTheClock) {
