@@ -23,6 +23,10 @@ inline int shownProfile(int index) {
 
 // A colour as RRGGBB (six hexadecimal digits, an optional leading '#'); nullopt otherwise.
 std::optional<std::uint32_t> parseColour(const std::string& text);
+// Whether `word` is the verb of a colour ("colour", or "color" as some spell it).
+inline bool isColourWord(const std::string& word) {
+    return word == "colour" || word == "color";
+}
 // 0xRRGGBB as "RRGGBB".
 std::string colourText(std::uint32_t colour);
 

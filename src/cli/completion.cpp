@@ -158,7 +158,7 @@ Words candidates(CliContext& c, const Words& args) {
             return w;
         }
         const bool levelVerb = at(1) == "enable" || at(1) == "disable" || at(1) == "current" ||
-                               at(1) == "colour" || at(1) == "color";
+                               isColourWord(at(1));
         return n == 2 && levelVerb ? levels() : editOptions;
     }
     if (command == "rate") {
@@ -181,12 +181,12 @@ Words candidates(CliContext& c, const Words& args) {
             if (at(1) == "direction") {
                 return directions(model());
             }
-            if (at(1) == "colour" || at(1) == "color") {
+            if (isColourWord(at(1))) {
                 return numbers(1, config::kColourSlotCount);
             }
             return {};
         }
-        return n == 3 && (at(1) == "colour" || at(1) == "color") ? Words{"off"} : editOptions;
+        return n == 3 && isColourWord(at(1)) ? Words{"off"} : editOptions;
     }
     if (command == "button") {
         return n == 1 ? buttons(model()) : n == 2 ? Words{"key", "macro"} : editOptions;

@@ -183,7 +183,7 @@ int runDpiEdit(CliContext& c, CommandArgs args) {
     }
     const std::vector<std::string>& w = *words;
     const std::string verb = w.empty() ? "" : w[0];
-    const bool colourVerb = verb == "colour" || verb == "color";
+    const bool colourVerb = isColourWord(verb);
     const bool levelVerb = verb == "enable" || verb == "disable" || verb == "current";
     if (!((levelVerb && w.size() == 2) || (colourVerb && w.size() == 3) ||
           (!levelVerb && !colourVerb && w.size() == 2))) {

@@ -208,7 +208,7 @@ int runLightingEdit(CliContext& c, CommandArgs args) {
     }
     const std::vector<std::string>& w = *words;
     const std::string verb = w.empty() ? "" : w[0];
-    const bool colourVerb = verb == "colour" || verb == "color";
+    const bool colourVerb = isColourWord(verb);
     const bool oneValue =
         verb == "mode" || verb == "brightness" || verb == "speed" || verb == "direction";
     if (!((oneValue && w.size() == 2) || (colourVerb && w.size() == 3))) {

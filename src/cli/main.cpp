@@ -63,7 +63,7 @@ struct ExitCode {
 constexpr ExitCode kExitCodes[] = {
     {kExitOk, "success"},
     {kExitFailure, "data error: a file could not be read or written (the file is named)"},
-    {kExitUsage, "usage error"},
+    {kExitUsage, "usage error, or a change the pages refuse (the limit is named)"},
     {kExitNoDevice, "no device: none found, or the backend cannot be reached"},
     {kExitDeviceError, "the device did not take it: writes or answers did not arrive"},
     {kExitBusy, "busy: another program kept writing to the mouse for longer than --wait"},
@@ -77,7 +77,12 @@ void printUsage(std::FILE* out) {
     for (const Command& c : commands()) {
         const std::string head =
             std::string(c.name) + (c.usage.empty() ? "" : " ") + std::string(c.usage);
-        std::fprintf(out, "  %-34s %s\n", head.c_str(), std::string(c.summary).c_str());
+        // A long head gets its summary on the line below.
+        if (head.size() > 34) {
+            std::fprintf(out, "  %s\n  %-34s %s\n", head.c_str(), "", std::string(c.summary).c_str());
+        } else {
+            std::fprintf(out, "  %-34s %s\n", head.c_str(), std::string(c.summary).c_str());
+        }
     }
     std::fprintf(out, "\nthe commands that change a setting also take --profile P (1..3: that "
                       "profile, which\nthe mouse switches to) and --no-apply (the document "
