@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "config/button_rules.h"
+#include "config/pages/advanced_rules.h"
 #include "config/pages/pop_color_wnd.h"
 #include "device/window_messages.h"
 #include "macros/macro_files.h"
@@ -173,11 +174,22 @@ void MousePageSet::refreshState() {
     // What another program (glidectl) saved to the device's configuration since shows on the
     // pages with each refresh; the window's own changes stay over it. A running apply takes
     // it itself.
+    // The advanced values another program wrote to Set.ini show the same way; the page is
+    // left alone while they stay as they were (an edit being typed keeps its text).
+    std::vector<int> advanced;
+    for (const config::pages::AdvancedSetting& s : config::pages::kAdvancedSettings) {
+        advanced.push_back(app_.settings().value(s.key));
+    }
+    const bool advancedChanged = !advancedSeen_.empty() && advanced != advancedSeen_;
+    advancedSeen_ = std::move(advanced);
     if (documents_ != nullptr && !app_.flags().applyBusy.load() &&
         documents_->config.takeChangesFrom(documents_->folder)) {
         config::fillAltCodes(documents_->config, documents_->feature);
         load();
         return;
+    }
+    if (advancedChanged) {
+        pages_->advanced().refresh();
     }
     pages_->profile().showRates();
 }

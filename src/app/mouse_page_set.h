@@ -128,6 +128,7 @@ private:
     std::filesystem::path lastConfigFolder_; // the folder of the last configuration file chosen
     std::filesystem::path lastGroupFolder_; // the folder of the last group file chosen
     KeyInputWatch keyInput_;                // the keyboards while a recording reads them
+    std::vector<int> advancedSeen_; // the advanced values of Set.ini at the last refresh
     toolkit::TimerService::Handle recordTimer_ = 0;
     DeviceDocuments* documents_ = nullptr;
     std::string displayName_;

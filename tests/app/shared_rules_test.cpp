@@ -82,6 +82,13 @@ TEST_F(SharedRules, GlidectlsChangesShowInTheWindowAfterItsNextRefresh) {
     EXPECT_EQ(mouse()["profiles"][0]["dpiTable"][4], 32); // level 2: 1600 / 50
     EXPECT_EQ(mouse()["profiles"][0]["reportRate"], 2);
 
+    // The advanced values too.
+    click("opt_MousePage_Adv");
+    ASSERT_EQ(glidectl({"set", "SleepTime", "25"}).exitCode, 0);
+    nextRefresh();
+    EXPECT_EQ(rig_.find("Value_Sleep_Time")->GetText(), "25");
+    EXPECT_EQ(mouse()["sleepSeconds"], 1500);
+
     // A profile glidectl switches to is the window's after the refresh.
     ASSERT_EQ(glidectl({"profile", "3"}).exitCode, 0);
     nextRefresh();
@@ -101,6 +108,14 @@ TEST_F(SharedRules, TheWindowsChangesShowInGlidectlAndBothRefuseAlike) {
     rig_.find<ComboUI>("btn_Mouse_SelProfile")->SelectItem(1, false, true);
     rig_.settle();
     EXPECT_EQ(glidectlJson({"profile"}), (json{{"profile", 2}, {"mouse", 2}}));
+
+    // The window's advanced value is glidectl's.
+    const int wake = glidectlJson({"get", "MoveWakeEn"})["value"];
+    click("opt_MousePage_Adv");
+    click("MoveWakeOption");
+    EXPECT_EQ(glidectlJson({"get", "MoveWakeEn"})["value"], 1 - wake);
+    EXPECT_EQ(mouse()["options"]["6"], 1 - wake);
+    click("opt_MousePage_Perf");
 
     // The window leaves one level enabled in profile 2; glidectl refuses to disable it, as the
     // page does, and refuses a disabled level as the current one.
