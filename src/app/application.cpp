@@ -4,6 +4,7 @@
 #include "app/mouse_page_set.h"
 #include "config/button_rules.h"
 #include "macros/macro_files.h"
+#include "platform/autostart.h"
 #include "platform/xkb_layout.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
@@ -124,6 +125,13 @@ int Application::run() {
         window_->FinishExit();
     }
     return 0;
+}
+
+int Application::setLogonStart(bool enable, bool startHidden) {
+    return platform::setLogonStart(
+        enable, settings_.softName(),
+        platform::LogonCommand{env_.programFile, env_.dataArgument, startHidden},
+        env_.autostartFolder);
 }
 
 DeviceDocuments& Application::documents(const catalogue::DeviceRecord& record) {

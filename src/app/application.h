@@ -67,6 +67,7 @@ struct AppEnvironment {
     QString commandLine;                 // the arguments that are not Glide's own ("-silent")
     std::filesystem::path programFile;   // what log-on start runs
     std::filesystem::path autostartFolder;
+    std::filesystem::path dataArgument; // the --data folder the instance was started with
     std::unique_ptr<device::Pacer> pacer;
     std::unique_ptr<device::HidBackend> backend;
     std::unique_ptr<device::BleComponent> ble; // null: the absent component
@@ -104,6 +105,10 @@ public:
         return env_.autostartFolder;
     }
     [[nodiscard]] std::filesystem::path resRoot() const { return env_.programFolder / "res"; }
+    // Writes (enable) or removes the log-on start entry named by Set/SoftName: the program,
+    // with the --data folder this instance runs on and "-silent" when `startHidden`.
+    // platform::setLogonStart's result (1 success).
+    int setLogonStart(bool enable, bool startHidden);
 
     [[nodiscard]] settings::AppSettings& settings() { return settings_; }
     [[nodiscard]] device::Pacer& pacer() { return *env_.pacer; }

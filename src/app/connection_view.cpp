@@ -339,10 +339,12 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
                 language_.othersUI.text(QStringLiteral("NoMouseName"), QStringLiteral("No mouse")));
         }
         if (!hidden_) {
-            for (const char* title : {"MacroMotifyWnd", "setting"}) {
-                if (toolkit::WindowWnd* w = app_.toolkit().FindWindow({}, QLatin1String(title))) {
-                    w->Close(0);
-                }
+            if (toolkit::WindowWnd* w =
+                    app_.toolkit().FindWindow({}, QStringLiteral("MacroMotifyWnd"))) {
+                w->Close(0);
+            }
+            if (setting_) {
+                CloseSettingWindow();
             }
             closeMessageBox();
             SendMessage(msg::WM_ShowOverlay, 1, 0);

@@ -9,6 +9,14 @@
 
 namespace glide::app {
 
+namespace {
+
+// The charge count is item 7 of group 2; its answer byte lands at p16.
+constexpr std::uint8_t kChargeCountItem = 7;
+constexpr std::size_t kChargeCountAt = 16;
+
+} // namespace
+
 void askDeviceState(device::LinkWorker& worker, WindowSink& sink,
                     std::filesystem::path writerLock) {
     worker.post([&sink, writerLock = std::move(writerLock)](device::DeviceLink& link) {
@@ -47,6 +55,28 @@ void connectBluetooth(device::LinkWorker& worker, WindowSink& sink,
         if (link.SendDeviceCommand() == 0) {
             sink.post(WM_BleAttemptRefused, 0, 0);
         }
+    });
+}
+
+void askChargeCount(device::LinkWorker& worker, toolkit::WindowHandle replyTo,
+                    toolkit::MessageId message, std::filesystem::path writerLock) {
+    worker.post([replyTo = std::move(replyTo), message,
+                 writerLock = std::move(writerLock)](device::DeviceLink& link) {
+        // Another writer of this mouse (glidectl) owns it now: no answer rather than a wait.
+        std::optional<util::WriterLock> lock;
+        if (!writerLock.empty()) {
+            lock = util::WriterLock::acquire(writerLock, std::chrono::milliseconds(0));
+            if (!lock) {
+                toolkit::PostMessage(replyTo, message, 0, 0);
+                return;
+            }
+        }
+        device::DeviceRequest& req = link.request();
+        req.group = device::kGroupProfile;
+        req.item = kChargeCountItem;
+        const bool ok = link.QueryDevice() != 0 && req.group == device::kGroupProfile &&
+                        req.item == kChargeCountItem;
+        toolkit::PostMessage(replyTo, message, ok ? 1 : 0, ok ? req.u8(kChargeCountAt) : 0);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/ble_answers.h"
 #include "toolkit/ui_types.h"
+#include "toolkit/window_link.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -51,6 +52,12 @@ void askDeviceState(device::LinkWorker& worker, WindowSink& sink,
 void connectBluetooth(device::LinkWorker& worker, WindowSink& sink,
                       const catalogue::BleNameList& names, device::BleEventSink& events,
                       std::uint32_t eventMessage);
+// Queues the charge count query; its answer goes to `replyTo` as `message`: wParam 1 with the
+// count in lParam, or wParam 0 when no valid answer came (over Bluetooth LE the mouse has no
+// HID device to answer it, and while another program holds `writerLock` nothing is asked).
+// Posts only: a window gone meanwhile gets nothing.
+void askChargeCount(device::LinkWorker& worker, toolkit::WindowHandle replyTo,
+                    toolkit::MessageId message, std::filesystem::path writerLock = {});
 // Queues the Bluetooth LE link-status query (its answer is an event of the component).
 void queryBluetoothLink(device::LinkWorker& worker);
 // Queues the device state query over Bluetooth LE; its answer is an event of the component.

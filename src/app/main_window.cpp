@@ -3,15 +3,17 @@
 #include "app/app_messages.h"
 #include "app/application.h"
 #include "app/device_overview.h"
+#include "app/setting_host.h"
 #include "device/window_messages.h"
-#include "platform/autostart.h"
 #include "platform/xkb_layout.h"
 #include "toolkit/menu_wnd.h"
 #include "toolkit/option.h"
 #include "ui/app_icon.h"
 #include "ui/colour_template.h"
 #include "ui/popups/popups.h"
+#include "ui/setting.h"
 #include "ui/skin.h"
+#include "ui/web_link.h"
 #include "util/log.h"
 
 #include <QApplication>
@@ -221,8 +223,7 @@ void CZPHMainWnd::runStartSequence() {
     const bool logOn = s.value(settings::SetKey::AutomaticallyOpenEn) != 0;
     const bool startHidden = s.value(settings::SetKey::AutomaticallyHideEn) != 0;
     if (!s.softName().empty()) {
-        platform::setLogonStart(logOn, startHidden, s.softName(), app_.programFile(),
-                                app_.autostartFolder());
+        app_.setLogonStart(logOn, startHidden);
     }
     const ui::SkinChoice skins = ui::readSkinChoice(feature);
     if (auto* change = toolkit::ControlCast<OptionUI>(control("ChangeSkin"))) {
@@ -266,16 +267,47 @@ void CZPHMainWnd::handleClick(TNotifyUI& msg) {
 }
 
 void CZPHMainWnd::onSettingsClick(TNotifyUI& /*msg*/) {
-    // The settings window is not part of this build yet: the button does nothing.
-    util::debugLog("settings: not available\n");
+    if (app_.flags().keysOnly.load() || setting_) {
+        return;
+    }
+    closeMessageBox();
+    showControl("tranWnd_setting", true);
+    if (!settingHost_) {
+        settingHost_ = std::make_unique<SettingWindowHost>(app_, *this);
+    }
+    setting_ = std::make_unique<ui::Setting>(app_.toolkit(), *settingHost_, closeOption_, remind_);
+    if (!setting_->Create(this, QStringLiteral("setting"), kMainWindowStyle,
+                          toolkit::WS_EX_TOOLWINDOW)) {
+        util::debugLog("the settings window cannot be built: %s\n",
+                       setting_->GetSkinError().toUtf8().constData());
+        setting_.reset();
+        showControl("tranWnd_setting", false);
+        return;
+    }
+    setting_->CenterWindow();
+    const std::weak_ptr<void> alive = AliveToken();
+    setting_->ShowModal();
+    if (alive.expired()) {
+        return;
+    }
+    // However it went (its close button, the device gone, the application ending), the
+    // window is this one's again.
+    CloseSettingWindow();
+    setting_.reset();
+}
+
+void CZPHMainWnd::CloseSettingWindow() {
+    if (setting_ && setting_->IsWindow()) {
+        setting_->CloseNow();
+    }
+    showControl("tranWnd_setting", false);
+    auto& resources = app_.toolkit().GetResourceManager();
+    resources.SetTextQueryInterface(this);
+    resources.ReloadText();
 }
 
 void CZPHMainWnd::openLink(const char* key) {
-    const QString address = QString::fromStdString(app_.settings().linkAddress(key));
-    const QUrl url(address);
-    if (url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")) {
-        app_.openUrl(url);
-    }
+    ui::openSettingsLink(app_.settings(), key, [this](const QUrl& url) { return app_.openUrl(url); });
 }
 
 void CZPHMainWnd::openGuide() {

@@ -37,12 +37,14 @@ namespace glide::ui {
 class CCloseWnd;
 class CMsgWnd;
 class CPopPush;
+class Setting;
 enum class MsgTextVariant;
 } // namespace glide::ui
 
 namespace glide::app {
 
 class Application;
+class SettingWindowHost;
 struct DeviceDocuments;
 
 // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU.
@@ -146,6 +148,13 @@ public:
     [[nodiscard]] const ui::LanguageTables& language() const { return language_; }
     [[nodiscard]] const QString& skinFolder() const { return skinFolder_; }
     [[nodiscard]] ui::CPopPush* dpiPopup() const { return popPush_.get(); }
+    // The writer lock of the selected device's mouse; empty without a device or a lock.
+    [[nodiscard]] std::filesystem::path selectedWriterLock() const;
+    // The settings window while it is open, or nullptr.
+    [[nodiscard]] ui::Setting* settingWindow() const { return setting_.get(); }
+    // Closes the settings window (when open): the overlay goes, the texts are this window's
+    // again.
+    void CloseSettingWindow();
     // The open non-modal message box (the no-device box), or nullptr.
     [[nodiscard]] ui::CMsgWnd* messageBox() const;
     [[nodiscard]] toolkit::TrayIcon& trayIcon() { return tray_; }
@@ -260,8 +269,6 @@ private:
     void refreshState(bool connectionChanged, bool configChanged);
     // A refresh that found another program writing to the mouse, asked again (kStateRetryTimer).
     void retryStateRefresh();
-    // The writer lock of the selected device's mouse; empty without a device or a lock.
-    [[nodiscard]] std::filesystem::path selectedWriterLock() const;
     void showBattery(int level, int lowLimit);
     // No battery reading (no mouse, or a receiver without its mouse): "--" and an empty bar.
     void showNoBattery();
@@ -358,6 +365,8 @@ private:
     int applyProgressStyle_ = 0;
     std::unique_ptr<ui::CPopPush> popPush_;
     std::unique_ptr<ui::CCloseWnd> closeWnd_;
+    std::unique_ptr<SettingWindowHost> settingHost_;
+    std::unique_ptr<ui::Setting> setting_; // while its modal run lasts
     ui::CMsgWnd* msgBox_ = nullptr;
     std::function<void()> labelBox_;   // fills msgBox_'s texts from the language in use
     toolkit::WindowHandle msgBoxLink_; // open while msgBox_ lives

@@ -370,13 +370,9 @@ LResult CZPHMainWnd::onStartUpdate(const WindowMessage& /*m*/, bool& /*handled*/
 }
 
 LResult CZPHMainWnd::onSettingClosed(const WindowMessage& /*m*/, bool& /*handled*/) {
-    if (toolkit::WindowWnd* setting = app_.toolkit().FindWindow({}, QStringLiteral("setting"))) {
-        setting->Close(0);
-    }
+    CloseSettingWindow();
     bringToFront();
-    showControl("tranWnd_setting", false);
     PostMessage(msg::WM_ViewRefresh);
-    app_.toolkit().GetResourceManager().ReloadText();
     return 0;
 }
 

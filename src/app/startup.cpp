@@ -190,6 +190,12 @@ int runGlide(int argc, char** argv) {
     if (!options->windowKeysOnly) {
         env.keySource = std::make_unique<platform::EvdevKeySource>();
     }
+    if (!options->data.empty()) {
+        // Log-on start runs this instance again on the same data folder.
+        std::error_code ec;
+        const std::filesystem::path data = std::filesystem::absolute(options->data, ec);
+        env.dataArgument = ec ? options->data : data;
+    }
 
     toolkit::Toolkit toolkit;
     const QString root = QString::fromStdString(programFolder->string());

@@ -18,17 +18,26 @@ fs::path autostartFolder() {
 }
 
 bool isPlainEntryName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) {
+        return false;
+    }
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {
 
 // One argument of Exec=: quoted when it holds a reserved character; inside quotes '"', '`',
 // '$' and '\' get a backslash. Then the string escape of the file format doubles every
-// backslash, and '%' becomes "%%" (field codes).
+// backslash and writes line breaks, carriage returns and tabs as \n, \r and \t, and '%' becomes
+// "%%" (field codes).
 std::string quoteArgument(std::string_view arg) {
-    constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
+    constexpr std::string_view reserved = " \t\n\r\"'\\><~|&;$*?#()`";
     std::string quoted;
     if (arg.find_first_of(reserved) == std::string_view::npos && !arg.empty()) {
         quoted = arg;
@@ -46,6 +55,12 @@ std::string quoteArgument(std::string_view arg) {
     for (const char c : quoted) {
         if (c == '\\') {
             out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n"; // a line break would end the line and start keys of its own
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
         } else if (c == '%') {
             out += "%%";
         } else {
@@ -57,20 +72,23 @@ std::string quoteArgument(std::string_view arg) {
 
 } // namespace
 
-std::string autostartExec(const fs::path& program, bool startHidden) {
-    const std::string path = program.string();
+std::string autostartExec(const LogonCommand& command) {
+    const std::string path = command.program.string();
     // A '%' in the program path itself is refused by some launchers: start it through env.
     std::string exec =
         path.find('%') != std::string::npos ? "env " + quoteArgument(path) : quoteArgument(path);
-    if (startHidden) {
+    if (!command.dataFolder.empty()) {
+        exec += " --data " + quoteArgument(command.dataFolder.string());
+    }
+    if (command.startHidden) {
         exec += " -silent";
     }
     return exec;
 }
 
-int setLogonStart(bool enable, bool startHidden, std::string_view name, const fs::path& program,
+int setLogonStart(bool enable, std::string_view name, const LogonCommand& command,
                   const fs::path& folder) {
-    if (program.empty()) {
+    if (command.program.empty()) {
         return -1;
     }
     if (!isPlainEntryName(name)) {
@@ -87,7 +105,7 @@ int setLogonStart(bool enable, bool startHidden, std::string_view name, const fs
         return 0;
     }
     const std::string text = "[Desktop Entry]\nType=Application\nName=" + std::string(name) +
-                             "\nExec=" + autostartExec(program, startHidden) +
+                             "\nExec=" + autostartExec(command) +
                              "\nX-GNOME-Autostart-enabled=true\nTerminal=false\n";
     return util::saveFileAtomically(entry, text) ? 1 : -1;
 }

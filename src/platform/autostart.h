@@ -11,18 +11,26 @@ namespace glide::platform {
 std::filesystem::path autostartFolder();
 
 // Whether `name` can name an entry: a plain file name (not empty, no '/', not "." or "..",
-// no NUL). Names from settings are checked with this before any file is touched.
+// no NUL and no other control character, which would end the entry's Name= line and start
+// keys of its own). Names from settings are checked with this before any file is touched.
 bool isPlainEntryName(std::string_view name);
 
-// The Exec= value that starts `program`, with "-silent" when `startHidden` is set, quoted by
-// the rules of the desktop entry format.
-std::string autostartExec(const std::filesystem::path& program, bool startHidden);
+// What the entry starts: the program, "--data DIR" when the instance runs on a data folder
+// given on its command line, then "-silent" when it is to start hidden.
+struct LogonCommand {
+    std::filesystem::path program;
+    std::filesystem::path dataFolder; // empty: none given
+    bool startHidden = false;
+};
 
-// Creates (enable) or removes (disable) the entry `name`. Returns 1 on success, 0 when the
-// folder cannot be made or the name is not a plain file name, -1 when the program path is
-// empty or the entry cannot be written or removed. Removing an absent entry succeeds.
-int setLogonStart(bool enable, bool startHidden, std::string_view name,
-                  const std::filesystem::path& program,
+// The Exec= value of `command`, every argument quoted by the rules of the desktop entry
+// format.
+std::string autostartExec(const LogonCommand& command);
+
+// Creates or rewrites (enable) or removes (disable) the entry `name`. Returns 1 on success, 0
+// when the folder cannot be made or the name is not a plain file name, -1 when the program
+// path is empty or the entry cannot be written or removed. Removing an absent entry succeeds.
+int setLogonStart(bool enable, std::string_view name, const LogonCommand& command,
                   const std::filesystem::path& folder = autostartFolder());
 
 } // namespace glide::platform
