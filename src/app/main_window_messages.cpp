@@ -364,8 +364,9 @@ LResult CZPHMainWnd::onApplySelect(const WindowMessage& m, bool& handled) {
 
 // --- overlays, settings, close popup ----------------------------------------------------------
 
-LResult CZPHMainWnd::onStartUpdate(const WindowMessage& /*m*/, bool& /*handled*/) {
-    util::debugLog("update: not available\n");
+LResult CZPHMainWnd::onStartUpdate(const WindowMessage& m, bool& /*handled*/) {
+    util::debugLog("update: asked (%d, %d), not available\n", static_cast<int>(m.wParam),
+                   static_cast<int>(m.lParam));
     return 0;
 }
 

@@ -15,6 +15,10 @@ QString SettingWindowHost::productName() const {
     return name.isEmpty() ? QStringLiteral("Glide") : name;
 }
 
+QString SettingWindowHost::fontName() const {
+    return window_.language().fontName;
+}
+
 int SettingWindowHost::sensorCode() const {
     return window_.connection().sensorCode;
 }

@@ -16,6 +16,7 @@ public:
 
     [[nodiscard]] const ui::TextTable& othersUI() const override;
     [[nodiscard]] QString productName() const override;
+    [[nodiscard]] QString fontName() const override;
     [[nodiscard]] int sensorCode() const override;
     [[nodiscard]] const config::ApplyFlags& applyFlags() const override;
     [[nodiscard]] settings::AppSettings& appSettings() override;

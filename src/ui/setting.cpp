@@ -11,6 +11,7 @@
 #include "toolkit/list.h"
 #include "toolkit/option.h"
 #include "toolkit/slider.h"
+#include "ui/fonts.h"
 #include "ui/language_list.h"
 #include "ui/popups/popups.h"
 #include "ui/setting_rules.h"
@@ -124,6 +125,7 @@ void Setting::InitWindow() {
 }
 
 void Setting::reloadTexts() {
+    setFontFace(GetPaintManager(), host_.fontName());
     toolkit::ResourceManager& resources = GetToolkit().GetResourceManager();
     resources.SetTextQueryInterface(this);
     resources.ReloadText();

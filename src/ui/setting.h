@@ -31,10 +31,12 @@ inline constexpr toolkit::MessageId WM_ChargeCount = 0x0920;
 class SettingHost {
 public:
     virtual ~SettingHost() = default;
-    // The language in use: its OthersUI table (the new one after a language change) and the
-    // product's name.
+    // The language in use: its OthersUI table (the new one after a language change), the
+    // product's name and the font face.
     [[nodiscard]] virtual const TextTable& othersUI() const = 0;
     [[nodiscard]] virtual QString productName() const = 0;
+    // The face of every font of the language (empty: the skin's).
+    [[nodiscard]] virtual QString fontName() const = 0;
     // The sensor code the mouse reported (0 before it did).
     [[nodiscard]] virtual int sensorCode() const = 0;
     [[nodiscard]] virtual const config::ApplyFlags& applyFlags() const = 0;

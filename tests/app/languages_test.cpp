@@ -109,8 +109,8 @@ std::set<std::string> englishIn(toolkit::WindowImplBase& window, const Translati
 }
 
 // Opens the windows a new user meets and hands each to `visit` while it shows: the main
-// window, the DPI popup, the tray menu, the close popup (from inside its modal run) and the
-// wireless hint.
+// window, the DPI popup, the tray menu, the close popup and the settings window (from inside
+// their modal runs) and the wireless hint.
 void visitEveryWindow(AppRig& rig, const std::function<void(toolkit::WindowImplBase&)>& visit) {
     const auto add = [&](toolkit::WindowImplBase* w) {
         if (w != nullptr) {
@@ -137,6 +137,13 @@ void visitEveryWindow(AppRig& rig, const std::function<void(toolkit::WindowImplB
         [&](toolkit::WindowWnd& w) {
             add(dynamic_cast<toolkit::WindowImplBase*>(&w));
             w.Close(0);
+        });
+    rig.answerModal(
+        "setting", "setting",
+        [&] { toolkit::testing::click(rig.window(), *rig.find("btn_set")); },
+        [&](toolkit::WindowWnd& w) {
+            add(dynamic_cast<toolkit::WindowImplBase*>(&w));
+            w.PostMessage(toolkit::WM_CLOSE); // the way of its close button
         });
     rig.mouse().setLink(false);
     rig.pumpUntil([&] { return rig.window().messageBox() != nullptr; });

@@ -51,6 +51,7 @@ public:
 
     [[nodiscard]] const TextTable& othersUI() const override { return texts; }
     [[nodiscard]] QString productName() const override { return QStringLiteral("Glide"); }
+    [[nodiscard]] QString fontName() const override { return {}; }
     [[nodiscard]] int sensorCode() const override { return sensor; }
     [[nodiscard]] const config::ApplyFlags& applyFlags() const override { return flags; }
     [[nodiscard]] settings::AppSettings& appSettings() override { return settings_; }
