@@ -1,5 +1,6 @@
 #include "ui/setting.h"
 
+#include "config/pages/advanced_rules.h"
 #include "config/pages/notify_table.h"
 #include "device/window_messages.h"
 #include "platform/autostart.h"
@@ -14,7 +15,6 @@
 #include "ui/fonts.h"
 #include "ui/language_list.h"
 #include "ui/popups/popups.h"
-#include "ui/setting_rules.h"
 #include "ui/web_link.h"
 #include "util/log.h"
 #include "util/version.h"
@@ -185,19 +185,22 @@ void Setting::windowInit() {
 }
 
 void Setting::showSensorRows(int sensorCode) {
-    const SettingSensorRows rows = settingSensorRows(sensorCode);
-    for (std::size_t i = 0; i < kSettingSensorRows.size(); ++i) {
+    namespace rules = config::pages;
+    const rules::SensorChip& chip =
+        rules::sensorChip(sensorCode, rules::kSettingSensorChips, rules::kSkinRows);
+    for (std::size_t i = 0; i < rules::kSensorRows.size(); ++i) {
+        const std::string_view name = rules::kSensorRows[i];
         ControlUI* row = GetPaintManager().FindControl(
-            QString::fromLatin1(kSettingSensorRows[i].data(),
-                                static_cast<qsizetype>(kSettingSensorRows[i].size())));
-        if (row != nullptr && rows.shown[i]) {
-            row->SetVisible(*rows.shown[i]);
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        if (row != nullptr && chip.rows[i] != rules::RowShown::Skin) {
+            row->SetVisible(chip.rows[i] == rules::RowShown::Shown);
         }
     }
-    for (std::size_t i = 0; i < rows.liftOffTexts.size(); ++i) {
-        const std::string_view t = rows.liftOffTexts[i];
-        ControlUI* option =
-            GetPaintManager().FindControl(QStringLiteral("LODHeight%1").arg(i + 1));
+    for (std::size_t i = 0; i < chip.liftOffTexts.size(); ++i) {
+        const std::string_view t = chip.liftOffTexts[i];
+        const std::string_view name = rules::kLiftOffOptions[i];
+        ControlUI* option = GetPaintManager().FindControl(
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
         if (option != nullptr && !t.empty()) {
             option->SetTextId({}); // the sensor's own text, in every language
             option->SetText(QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size())));
@@ -374,22 +377,25 @@ void Setting::onLiftOff(toolkit::TNotifyUI& msg, int /*index*/) {
 
 // --- the time rows -----------------------------------------------------------------------------
 
-std::pair<int, int> Setting::timeRange(int row) const {
-    const auto* slider = toolkit::ControlCast<toolkit::SliderUI>(GetPaintManager().FindControl(
-        QLatin1String(kTimeRows[static_cast<std::size_t>(row)].slider)));
-    const int lo = slider != nullptr ? slider->GetMinValue() : kSleepLimits.min;
-    const int hi = slider != nullptr ? slider->GetMaxValue() : kSleepLimits.max;
-    if (row == kSleepRow) {
-        const TimeRange r = sleepRange(lo, hi);
-        return {r.min, r.max};
+config::pages::ValueRange Setting::timeRange(int row) const {
+    const TimeRow& r = kTimeRows[static_cast<std::size_t>(row)];
+    const auto* slider = toolkit::ControlCast<toolkit::SliderUI>(
+        GetPaintManager().FindControl(QLatin1String(r.slider)));
+    config::pages::ValueRange range{slider != nullptr ? slider->GetMinValue() : 1,
+                                    slider != nullptr ? slider->GetMaxValue() : 1};
+    range.max = std::max(range.min, range.max);
+    // The sleep time also stays within the range the mouse takes, whatever the skin says.
+    if (const config::pages::AdvancedSetting* limits = config::pages::advancedSetting(r.key)) {
+        const config::pages::ValueRange within{std::max(range.min, limits->range.min),
+                                               std::min(range.max, limits->range.max)};
+        range = within.min <= within.max ? within : limits->range;
     }
-    return {lo, std::max(lo, hi)};
+    return range;
 }
 
 int Setting::storedTime(int row) const {
-    const auto [lo, hi] = timeRange(row);
-    return std::clamp(host_.appSettings().value(kTimeRows[static_cast<std::size_t>(row)].key), lo,
-                      hi);
+    return timeRange(row).clamp(
+        host_.appSettings().value(kTimeRows[static_cast<std::size_t>(row)].key));
 }
 
 void Setting::showTime(int row, int value) {
@@ -414,8 +420,7 @@ void Setting::timeMoved(int row, bool released) {
     if (slider == nullptr) {
         return;
     }
-    const auto [lo, hi] = timeRange(row);
-    const int value = std::clamp(slider->GetValue(), lo, hi);
+    const int value = timeRange(row).clamp(slider->GetValue());
     showTime(row, value);
     host_.appSettings().setValue(r.key, value);
     if (released) {
@@ -430,13 +435,13 @@ void Setting::timeTyped(int row) {
         return;
     }
     const int stored = storedTime(row);
-    const std::optional<int> typed = typedNumber(edit->GetText().toStdString());
+    const std::optional<int> typed =
+        config::pages::typedValue(edit->GetText().toStdString(), timeRange(row));
     if (!typed) {
         showTime(row, stored); // not a number: the value stays
         return;
     }
-    const auto [lo, hi] = timeRange(row);
-    const int value = std::clamp(*typed, lo, hi);
+    const int value = *typed;
     showTime(row, value);
     if (value != stored) {
         host_.appSettings().setValue(r.key, value);

@@ -19,6 +19,7 @@
 
 namespace glide::config::pages {
 template <class Page> struct NotifyRoute;
+struct ValueRange;
 } // namespace glide::config::pages
 
 namespace glide::ui {
@@ -115,7 +116,8 @@ private:
     void timeTyped(int row);
     void showTime(int row, int value);
     [[nodiscard]] int storedTime(int row) const;
-    [[nodiscard]] std::pair<int, int> timeRange(int row) const;
+    // The range of a time row: its slider's (the sleep time within what the mouse takes).
+    [[nodiscard]] config::pages::ValueRange timeRange(int row) const;
 
     void setClose(int option);
     void selectPage(int page);

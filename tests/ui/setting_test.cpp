@@ -14,12 +14,10 @@
 #include "toolkit/slider.h"
 #include "ui/popups/popups.h"
 #include "ui/setting.h"
-#include "ui/setting_rules.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <map>
 
 namespace glide::ui {
@@ -466,20 +464,6 @@ TEST_F(SettingTest, NoChargeCountIsAskedDuringAnApply) {
     window_->PostMessage(WM_ChargeCount, 0, 0);
     toolkit::testing::pump();
     EXPECT_EQ(shownText("ChargeCntLabel"), QStringLiteral("\u2013"));
-}
-
-TEST(SettingRules, TypedNumbers) {
-    const std::pair<const char*, std::optional<int>> cases[] = {
-        {"", std::nullopt}, {"abc", std::nullopt}, {"1a", std::nullopt}, {" ", std::nullopt},
-        {"-", std::nullopt}, {"0", 0},              {" 42 ", 42},         {"-3", -3},
-        {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
-    };
-    for (const auto& [text, value] : cases) {
-        EXPECT_EQ(typedNumber(text), value) << text;
-    }
-    EXPECT_EQ(sleepRange(0, 100).min, 1);
-    EXPECT_EQ(sleepRange(0, 100).max, 60);
-    EXPECT_EQ(sleepRange(5, 30).max, 30);
 }
 
 } // namespace

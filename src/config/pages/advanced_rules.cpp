@@ -62,12 +62,17 @@ std::optional<int> typedValue(std::string_view text, ValueRange range) {
 }
 
 const SensorChip& sensorChip(int chip) {
-    for (const SensorChip& c : kSensorChips) {
+    return sensorChip(chip, kSensorChips, kUnknownChip);
+}
+
+const SensorChip& sensorChip(int chip, std::span<const SensorChip> table,
+                             const SensorChip& unknown) {
+    for (const SensorChip& c : table) {
         if (c.chip == chip) {
             return c;
         }
     }
-    return kUnknownChip;
+    return unknown;
 }
 
 bool showsPowerSaving(std::string_view model) {

@@ -163,6 +163,27 @@ inline constexpr SensorChip kUnknownChip{
 // The row of `chip` (kUnknownChip when the table lacks it).
 const SensorChip& sensorChip(int chip);
 
+// The settings window's rows by sensor code: StraightLine_Ver, RippleCtrl_Ver and
+// LODHeight_Ver (it has neither jitter correction nor smooth line). A code this table lacks,
+// 12 among them, leaves every row as the skin has it (hidden in setting.xml).
+inline constexpr std::array<SensorChip, 9> kSettingSensorChips{{
+    {0, {chip_rows::H, chip_rows::H, chip_rows::H, chip_rows::K, chip_rows::K}},
+    {1, {chip_rows::H, chip_rows::H, chip_rows::H, chip_rows::K, chip_rows::K}},
+    {2, {chip_rows::H, chip_rows::H, chip_rows::H, chip_rows::K, chip_rows::K}},
+    {9, {chip_rows::H, chip_rows::H, chip_rows::H, chip_rows::K, chip_rows::K}},
+    {3, {chip_rows::S, chip_rows::H, chip_rows::H, chip_rows::K, chip_rows::K}},
+    {4, {chip_rows::S, chip_rows::S, chip_rows::S, chip_rows::K, chip_rows::K}},
+    {6, {chip_rows::S, chip_rows::S, chip_rows::S, chip_rows::K, chip_rows::K}, {"1mm", "2mm"}},
+    {7, {chip_rows::S, chip_rows::S, chip_rows::S, chip_rows::K, chip_rows::K}, {"2mm", "3mm"}},
+    {8, {chip_rows::S, chip_rows::S, chip_rows::H, chip_rows::K, chip_rows::K}},
+}};
+inline constexpr SensorChip kSkinRows{
+    -1, {chip_rows::K, chip_rows::K, chip_rows::K, chip_rows::K, chip_rows::K}};
+
+// The row of `chip` in `table`, `unknown` when the table lacks it.
+const SensorChip& sensorChip(int chip, std::span<const SensorChip> table,
+                             const SensorChip& unknown);
+
 // Whether the model offers power saving (the row IntellSavePower_Ver).
 bool showsPowerSaving(std::string_view model);
 
