@@ -292,8 +292,8 @@ void CZPHMainWnd::onSettingsClick(TNotifyUI& /*msg*/) {
     }
     // However it went (its close button, the device gone, the application ending), the
     // window is this one's again.
-    CloseSettingWindow();
     setting_.reset();
+    CloseSettingWindow();
 }
 
 void CZPHMainWnd::CloseSettingWindow() {

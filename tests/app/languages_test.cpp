@@ -186,6 +186,7 @@ TEST(Languages, EveryWindowIsTitledInTheLanguageInUse) {
                               {"CloseWnd", othersUI("Close_Title")},
                               {"MenuWnd", othersUI("Menu_Title")},
                               {"MsgWnd", othersUI("Msg_Title")},
+                              {"setting", othersUI("Setting_Title")},
                               {rig.window().GetWindowClassName(), texts.windowName},
                           }))
             << "Language=" << language;
