@@ -160,6 +160,34 @@ TEST(SettingsWindow, ATypedSleepTimeReachesTheMouseClamped) {
     EXPECT_EQ(state(rig)["sleepSeconds"], 60 * 60);
 }
 
+TEST(SettingsWindow, AChangeMadeDuringAnApplyReachesTheMouseAfterIt) {
+    AppRig rig(RigOptions().set("Set", "SleepTime", "10"));
+    rig.start();
+    FrameCount frames(rig);
+    WorkerGate gate(rig);
+    rig.window().SendMessage(msg::WM_ApplyRequest, 9, 0); // a lighting write, held
+    ASSERT_TRUE(rig.app().flags().applyBusy.load());
+    withSettings(rig, [&](ui::Setting& w) {
+        clickIn(w, "opt_more");
+        auto* edit = toolkit::ControlCast<toolkit::EditUI>(in(w, "Edit_Sleep_Time"));
+        ASSERT_NE(edit, nullptr);
+        edit->SetText(QStringLiteral("25"));
+        w.GetPaintManager().SendNotify(edit, toolkit::notify::Return);
+        toolkit::testing::pump();
+        EXPECT_EQ(rig.app().settings().value(settings::SetKey::SleepTime), 25);
+        EXPECT_EQ(frames.count(kSleepWrite), 0); // the apply still runs
+        gate.release();
+        for (int i = 0; i < 12 && rig.app().flags().applyBusy.load(); ++i) {
+            rig.settle();
+        }
+        rig.settle();
+        clickIn(w, "btn_close");
+    });
+    rig.settle();
+    EXPECT_EQ(frames.count(kSleepWrite), 1);
+    EXPECT_EQ(state(rig)["sleepSeconds"], 25 * 60);
+}
+
 TEST(SettingsWindow, TheChargeCountIsTheMousesAndNoneIsAskedDuringAnApply) {
     AppRig rig;
     rig.start();
