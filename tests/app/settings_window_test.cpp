@@ -10,6 +10,7 @@
 #include "toolkit/option.h"
 #include "toolkit/slider.h"
 #include "ui/setting.h"
+#include "settings/ini_file.h"
 #include "util/log.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +329,37 @@ TEST(SettingsWindow, NotOpenedWhileMacrosAreBeingSent) {
     rig.settle();
     EXPECT_EQ(rig.window().settingWindow(), nullptr);
     rig.app().flags().keysOnly.store(false);
+}
+
+// With GLIDE_PAGE_SHOTS set to a folder, each page of the window is saved there in both skins
+// (settings-general-light.png, settings-mouse-dark.png, ...), as a new user meets them: the
+// mouse's rows shown for its sensor, its charge count read, one address in Set.ini.
+TEST(SettingsWindow, ScreenshotsOfEachPageInBothSkins) {
+    const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "GLIDE_PAGE_SHOTS names no folder";
+    }
+    for (const char* skin : {"res", "res_black"}) {
+        SCOPED_TRACE(skin);
+        AppRig rig(RigOptions().set("Set", "link_home", "https://example.org/glide"));
+        settings::iniWriteString(rig.folder() / "res/MouseDock/MouseA/Config/DeviceFeature.ini",
+                                 "Config", "ResPath", skin);
+        rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / skin).string()));
+        rig.start();
+        const QString suffix = std::string_view(skin) == "res" ? "-light.png" : "-dark.png";
+        withSettings(rig, [&](ui::Setting& w) {
+            rig.settle();
+            for (const auto& [page, name] : {std::pair{"opt_routine", "general"},
+                                             std::pair{"opt_more", "mouse"},
+                                             std::pair{"opt_about", "about"}}) {
+                clickIn(w, page);
+                toolkit::testing::pump();
+                EXPECT_TRUE(w.GetWidget()->grab().save(QString::fromUtf8(dir) + "/settings-" +
+                                                       name + suffix));
+            }
+            clickIn(w, "btn_close");
+        });
+    }
 }
 
 } // namespace
