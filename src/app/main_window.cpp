@@ -216,6 +216,8 @@ void CZPHMainWnd::runStartSequence() {
         mouseNav->Selected(true, false);
     }
     PostMessage(msg::WM_StartupHide);
+    // Once per start: ask the update server (a plain installation has nothing to ask).
+    PostMessage(msg::WM_StartUpdate, 0, 0);
     hidden_ = false;
     showControl("btn_Null", true);
     app_.startDeviceThreads();

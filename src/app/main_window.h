@@ -9,6 +9,7 @@
 
 #include "app/apply_indicator.h"
 #include "app/option_messages.h"
+#include "app/update_control.h"
 #include "app/window_pages.h"
 #include "config/apply_sequence.h"
 #include "config/ble_answers.h"
@@ -242,6 +243,9 @@ private:
     toolkit::LResult onLinkLost(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onApplySelect(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onApplyFailed(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onUpdateChecked(const toolkit::WindowMessage& m, bool& handled);
+    // Hands the update over to the updater, or says why it cannot.
+    void startUpdater();
     toolkit::LResult onRestoreInstance(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onStateAnswer(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onBleAttemptRefused(const toolkit::WindowMessage& m, bool& handled);
@@ -346,6 +350,7 @@ private:
     ApplyIndicator applyIndicator_{*this, language_};
     // Groups an apply left out because the sensor was unknown, waiting for the mouse to say it.
     std::optional<config::ApplyShortfall> sensorWait_;
+    UpdateControl update_{app_};
     int languageIndex_ = 0;
     int savedLanguage_ = 0;
     ui::PrivateFonts fonts_;

@@ -75,6 +75,7 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
             {WM_LinkLost, &CZPHMainWnd::onLinkLost},
             {WM_ApplySelect, &CZPHMainWnd::onApplySelect},
             {WM_ApplyFailed, &CZPHMainWnd::onApplyFailed},
+            {WM_UpdateChecked, &CZPHMainWnd::onUpdateChecked},
             {WM_RestoreInstance, &CZPHMainWnd::onRestoreInstance},
             {WM_StateAnswer, &CZPHMainWnd::onStateAnswer},
             {WM_BleAttemptRefused, &CZPHMainWnd::onBleAttemptRefused},
@@ -365,9 +366,25 @@ LResult CZPHMainWnd::onApplySelect(const WindowMessage& m, bool& handled) {
 // --- overlays, settings, close popup ----------------------------------------------------------
 
 LResult CZPHMainWnd::onStartUpdate(const WindowMessage& m, bool& /*handled*/) {
-    util::debugLog("update: asked (%d, %d), not available\n", static_cast<int>(m.wParam),
-                   static_cast<int>(m.lParam));
+    if (m.wParam == 1) {
+        startUpdater();
+    } else if (!update_.check()) {
+        util::debugLog("update: a check runs already\n");
+    }
     return 0;
+}
+
+LResult CZPHMainWnd::onUpdateChecked(const WindowMessage& m, bool& /*handled*/) {
+    if (m.wParam == 1) {
+        startUpdater();
+    }
+    return 0;
+}
+
+void CZPHMainWnd::startUpdater() {
+    if (const QString box = update_.startUpdater(); !box.isEmpty()) {
+        ShowMouseInfo(box);
+    }
 }
 
 LResult CZPHMainWnd::onSettingClosed(const WindowMessage& /*m*/, bool& /*handled*/) {

@@ -8,6 +8,7 @@
 #include "platform/autostart.h"
 #include "platform/evdev_key_source.h"
 #include "settings/ini_file.h"
+#include "update/http_transfer.h"
 #include "ui/skin.h"
 #include "util/data_folder.h"
 #include "util/log.h"
@@ -141,6 +142,8 @@ QString readInstanceName(const std::filesystem::path& programFolder) {
 }
 
 int runGlide(int argc, char** argv) {
+    // libcurl's global state, once on the main thread before any transfer (the update worker).
+    const update::CurlGlobal curl;
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // hidden to the tray is still running
     QString error;

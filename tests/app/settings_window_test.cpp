@@ -14,6 +14,9 @@
 #include "util/log.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
@@ -281,9 +284,12 @@ TEST(SettingsWindow, TheSameLanguageAgainWritesNothingAnotherIsWrittenAndShown) 
 
 TEST(SettingsWindow, UpdateReachesTheMainWindowAndTheOverlayGoes) {
     AppRig rig;
+    // An updater installed below the data folder: (1, 0) starts it at once.
+    const auto updater = rig.folder() / "AutoUpdate" / "AutoUpdate";
+    std::filesystem::create_directories(updater.parent_path());
+    { std::ofstream(updater) << "#!/bin/sh\n"; }
+    std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
     rig.start();
-    std::vector<std::string> lines;
-    util::setDebugLogSink([&](std::string_view l) { lines.emplace_back(l); });
     bool overlayWhileOpen = false;
     withSettings(rig, [&](ui::Setting& w) {
         overlayWhileOpen = rig.find("tranWnd_setting")->IsVisible();
@@ -291,11 +297,10 @@ TEST(SettingsWindow, UpdateReachesTheMainWindowAndTheOverlayGoes) {
         clickIn(w, "btn_update");
         rig.settle();
     });
-    util::setDebugLogSink({});
     rig.settle();
     EXPECT_TRUE(overlayWhileOpen);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "update: asked (1, 0), not available\n"),
-              lines.end());
+    ASSERT_EQ(rig.startedPrograms().size(), 1u);
+    EXPECT_EQ(rig.startedPrograms()[0].program, std::filesystem::absolute(updater));
     EXPECT_FALSE(rig.find("tranWnd_setting")->IsVisible());
     EXPECT_EQ(rig.window().settingWindow(), nullptr);
     EXPECT_EQ(rig.toolkit().FindWindow({}, QStringLiteral("setting")), nullptr);

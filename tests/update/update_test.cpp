@@ -4,13 +4,19 @@
 #include "update/download.h"
 #include "update/update_check.h"
 #include "update/update_worker.h"
+#include "update/updater_handover.h"
+#include "support/run_process.h"
 #include "update/version_files.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <csignal>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace glide::update {
 namespace {
@@ -255,6 +261,73 @@ TEST(UpdateWorker, DestroyingItDuringAStalledCheckEndsTheCheck) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(result.update);
     EXPECT_EQ(result.reason, "cancelled");
+}
+
+
+// A process started under the name of a symbolic link to sleep, ended with the test.
+class NamedSleeper {
+public:
+    NamedSleeper(const TempDir& dir, const std::string& name) {
+        const auto link = dir / name;
+        std::filesystem::create_symlink("/bin/sleep", link);
+        const std::string path = link.string();
+        std::string seconds = "30";
+        char* argv[] = {const_cast<char*>(path.c_str()), seconds.data(), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
+            pid_ = -1;
+        }
+    }
+    ~NamedSleeper() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST(UpdaterHandover, OnlyAProcessNamedExactlyAutoUpdateCounts) {
+    TempDir dir;
+    {
+        const NamedSleeper lower(dir, "autoupdate");
+        const NamedSleeper longer(dir, "AutoUpdate2");
+        ASSERT_GT(lower.pid(), 0);
+        ASSERT_GT(longer.pid(), 0);
+        EXPECT_EQ(findRunningUpdater(::getuid()), std::nullopt);
+    }
+    const NamedSleeper updater(dir, "AutoUpdate");
+    ASSERT_GT(updater.pid(), 0);
+    // comm is set once the child has executed: give it a moment.
+    std::optional<pid_t> found;
+    for (int i = 0; i < 2000 && !found; ++i) {
+        found = findRunningUpdater(::getuid());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(found, updater.pid());
+    EXPECT_EQ(findRunningUpdater(::getuid() + 1), std::nullopt) << "another user's is not ours";
+}
+
+TEST(UpdaterHandover, TheUpdaterStartsFromAFolderWhosePathHoldsShellCharacters) {
+    TempDir dir;
+    const auto data = dir / "my data 'x' \"y\" $HOME ;touch z";
+    EXPECT_EQ(updaterCall(data, kUpdaterPath).call, std::nullopt);
+    EXPECT_NE(updaterCall(data, kUpdaterPath).error.find("missing"), std::string::npos);
+
+    const auto updater = dir.write(std::filesystem::relative(data / kUpdaterPath, dir.path()).string(),
+                                   "#!/bin/sh\necho started \"$0\"\n");
+    EXPECT_NE(updaterCall(data, kUpdaterPath).error.find("cannot be run"), std::string::npos);
+    std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+    const auto call = updaterCall(data, kUpdaterPath).call;
+    ASSERT_TRUE(call);
+    EXPECT_TRUE(call->program.is_absolute());
+    EXPECT_TRUE(call->arguments.empty());
+    const auto run = testing::runProcess(call->program.string(), call->arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "started " + updater.string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "z"));
 }
 
 } // namespace
