@@ -7,6 +7,7 @@
 #include "macros/macro_edit.h"
 #include "toolkit/menu_wnd.h"
 #include "ui/popups/popups.h"
+#include "util/log.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -62,6 +63,10 @@ macros::pages::RecordSource MousePageSet::startKeyInput() {
     if (source != nullptr && keyInput_.start(*source, deliver) > 0) {
         return macros::pages::RecordSource::AllKeyboards;
     }
+    util::debugLog(source != nullptr
+                       ? "recording: no keyboard can be read (glidectl input says why); the "
+                         "window's own keys are recorded\n"
+                       : "recording: the window's own keys are recorded (--input window)\n");
     return macros::pages::RecordSource::WindowOnly;
 }
 

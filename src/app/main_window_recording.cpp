@@ -82,10 +82,11 @@ bool CZPHMainWnd::filterRecordingInput(const WindowMessage& m, bool& handled) {
     if (!release && !isMouseButtonOrWheel(m.id)) {
         return false;
     }
-    const toolkit::ControlUI* hit = GetPaintManager().FindControl(toolkit::pointFromParam(m.lParam));
+    const toolkit::ControlUI* hit =
+        GetPaintManager().FindControl(toolkit::pointFromParam(m.lParam));
     const bool onRecordButton = hit != nullptr && hit->GetName() == u"btn_Macro_Record";
-    const bool leftButton = m.id == toolkit::WM_LBUTTONDOWN || m.id == toolkit::WM_LBUTTONDBLCLK ||
-                            release;
+    const bool leftButton =
+        m.id == toolkit::WM_LBUTTONDOWN || m.id == toolkit::WM_LBUTTONDBLCLK || release;
     if (onRecordButton && leftButton) {
         return false; // the button stops the recording
     }

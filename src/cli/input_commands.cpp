@@ -4,9 +4,8 @@
 #include "cli/commands.h"
 #include "platform/evdev_key_source.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace glide::cli {
 
@@ -73,8 +72,8 @@ int runInput(CliContext& c, CommandArgs args) {
         return kExitOk;
     }
     for (const platform::InputNode& n : found.nodes) {
-        const std::string what =
-            n.readable ? (n.keyboard ? "keyboard" : "no keyboard keys") : "not readable: " + n.whyNot;
+        const std::string what = n.readable ? (n.keyboard ? "keyboard" : "no keyboard keys")
+                                            : "not readable: " + n.whyNot;
         std::printf("%-22s %-32s %s\n", n.path.string().c_str(),
                     n.name.empty() ? "-" : n.name.c_str(), what.c_str());
     }

@@ -84,8 +84,8 @@ RecordOutcome MacroRecorder::OnKeyEvent(int message, std::uint32_t scan, std::in
 
     RecordOutcome out;
     out.keyName = keys.KeyName(scan);
-    out.result = macroImageBytes(steps_) > kRecordWarnBytes ? RecordResult::Over
-                                                            : RecordResult::Step;
+    out.result =
+        macroImageBytes(steps_) > kRecordWarnBytes ? RecordResult::Over : RecordResult::Step;
     return out;
 }
 
@@ -102,7 +102,8 @@ void MacroRecorder::releaseOrDropHeldKeys() {
         }
         if (const auto press = lastPressOf(steps_, usage)) {
             if (*press > 0) {
-                steps_.macDly[*press - 1] += steps_.macDly[*press]; // its pause joins the step before
+                steps_.macDly[*press - 1] +=
+                    steps_.macDly[*press]; // its pause joins the step before
             }
             deleteStep(steps_, *press);
         }

@@ -2,17 +2,15 @@
 
 #include "keys/key_catalogue.h"
 
-#include <libevdev/libevdev.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <optional>
-#include <system_error>
-
 #include <fcntl.h>
+#include <libevdev/libevdev.h>
+#include <optional>
 #include <poll.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace glide::platform {
@@ -25,7 +23,8 @@ constexpr std::string_view kNodePrefix = "event";
 
 // The number of an event node's name ("event12" -> 12), or nullopt for another name.
 std::optional<int> nodeNumber(const std::string& name) {
-    if (name.size() <= kNodePrefix.size() || name.compare(0, kNodePrefix.size(), kNodePrefix) != 0) {
+    if (name.size() <= kNodePrefix.size() ||
+        name.compare(0, kNodePrefix.size(), kNodePrefix) != 0) {
         return std::nullopt;
     }
     int n = 0;

@@ -4,7 +4,6 @@
 #include "macros/macro_recorder.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace glide::macros {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <linux/input.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,9 +79,9 @@ TEST(EvdevKeySource, ARecordingReadsPressesAndReleasesOfEveryKeyboard) {
     desk.key(KEY_A, 0, 10300);
     mouse.key(KEY_TAB, 1, 10400);
     mouse.key(KEY_RIGHTALT, 1, 10410); // not among its keys: libevdev drops it
-    EXPECT_EQ(source.poll(), (std::vector<KeyEvent>{{KEY_A, true, 10000},
-                                                    {KEY_A, false, 10300},
-                                                    {KEY_TAB, true, 10400}}));
+    EXPECT_EQ(source.poll(),
+              (std::vector<KeyEvent>{
+                  {KEY_A, true, 10000}, {KEY_A, false, 10300}, {KEY_TAB, true, 10400}}));
     EXPECT_TRUE(source.poll().empty());
 
     // An overflow loses Tab's release: the keys come back to the kernel's state.

@@ -1,21 +1,19 @@
 #include "fake_evdev.h"
 
-#include <linux/input.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/input.h>
 #include <map>
 #include <mutex>
 #include <stdexcept>
-#include <utility>
-
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace glide::platform::testing {
 

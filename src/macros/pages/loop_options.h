@@ -4,10 +4,10 @@
 
 #include "macros/macro_library.h"
 
-#include <QLatin1StringView>
-
 #include <array>
 #include <string_view>
+
+#include <QLatin1StringView>
 
 namespace glide::macros::pages {
 

@@ -3,10 +3,9 @@
 // turns them into steps that the list shows as they come, and a stop stores them into the
 // macro. The main window stops a recording too (leaving the page, no device, ...), and the
 // recording ends by itself at the mouse's size limit and after five minutes.
+#include "macros/macro_edit.h"
 #include "macros/pages/loop_options.h"
 #include "macros/pages/macro_page.h"
-
-#include "macros/macro_edit.h"
 #include "macros/step_text.h"
 #include "toolkit/edit.h"
 #include "toolkit/list.h"
@@ -96,8 +95,8 @@ void MacroPage::stopRecording(RecordStop reason) {
     host_.setRecordTimer(0, {});
     if (std::optional<MacroSteps> steps = recorder_.Finish()) {
         const MacroEntry* entry = selectedEntry();
-        finished_ = FinishedRecording{groupGuid_, group_,  macro_, entry != nullptr ? entry->guid : "",
-                                      *steps,     recordLoop_};
+        finished_ = FinishedRecording{
+            groupGuid_, group_, macro_, entry != nullptr ? entry->guid : "", *steps, recordLoop_};
         storeRecording();
     }
     showRecording();
@@ -190,7 +189,7 @@ void MacroPage::showRecording() {
         label->SetVisible(recordSource_.has_value());
         if (recordSource_) {
             label->SetText(text(*recordSource_ == RecordSource::AllKeyboards ? "RecordAllKeyboards"
-                                                                              : "RecordWindowOnly"));
+                                                                             : "RecordWindowOnly"));
         }
     }
     showing_ = false;

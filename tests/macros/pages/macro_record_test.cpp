@@ -2,10 +2,9 @@
 // keyboards (fake event nodes fed with raw input events, read by the evdev source) into the
 // library and, after "ToSave", into the mouse's macro slot; from the window's own keys where
 // no keyboard can be read; and what the window does while a recording runs and how it ends.
+#include "app/app_messages.h"
 #include "fake_evdev.h"
 #include "macro_rig.h"
-
-#include "app/app_messages.h"
 #include "support/temp_dir.h"
 #include "toolkit/list.h"
 #include "toolkit/menu_wnd.h"
@@ -112,8 +111,8 @@ TEST(MacroRecord, TheKeyboardsIntoTheLibraryAndTheMouse) {
     EXPECT_FALSE(r.page().recording().has_value());
     EXPECT_FALSE(r.rig.find<toolkit::OptionUI>("btn_Macro_Record")->IsSelected());
     EXPECT_FALSE(r.rig.find("lab_Macro_RecordSource")->IsVisible());
-    EXPECT_EQ(stepsOf(r.macro()), (std::vector<Step>{{0x04, kStatePress, 300},
-                                                     {0x04, kStateRelease, 20}}));
+    EXPECT_EQ(stepsOf(r.macro()),
+              (std::vector<Step>{{0x04, kStatePress, 300}, {0x04, kStateRelease, 20}}));
     const auto file = MacroRig::readJson(r.libraryFile());
     EXPECT_EQ(file["MacroGrpInfo"][0]["MacroInfo"][0]["macData"]["num"], 2);
     EXPECT_EQ(r.macro().steps.macRpt, 1);
@@ -149,8 +148,8 @@ TEST(MacroRecord, TheKeyboardsIntoTheLibraryAndTheMouse) {
 TEST(MacroRecord, TheWindowsOwnKeysWhereNoKeyboardCanBeRead) {
     glide::testing::TempDir dir;
     FakeInputFolder input(dir.path() / "input");
-    input.addOther("event0");                          // no input device
-    input.add("event1", "Office mouse", {BTN_LEFT});   // no keys
+    input.addOther("event0");                        // no input device
+    input.add("event1", "Office mouse", {BTN_LEFT}); // no keys
     MacroRigOptions o;
     o.keyboards = input.folder();
     MacroRig r(o);
@@ -221,8 +220,8 @@ TEST(MacroRecord, HowARecordingEnds) {
         EXPECT_FALSE(r.rig.find<toolkit::OptionUI>("btn_Macro_Record")->IsSelected());
         EXPECT_EQ(r.takeMessage(), r.rig.window().language().macro.text("RecordTimeUp"));
         // The press held at the end got its release.
-        EXPECT_EQ(stepsOf(r.macro()), (std::vector<Step>{{0x04, kStatePress, 20},
-                                                         {0x04, kStateRelease, 20}}));
+        EXPECT_EQ(stepsOf(r.macro()),
+                  (std::vector<Step>{{0x04, kStatePress, 20}, {0x04, kStateRelease, 20}}));
     }
     // Unplugging the mouse stops it first; what was typed is stored.
     {
@@ -233,10 +232,10 @@ TEST(MacroRecord, HowARecordingEnds) {
         windowKey(r, QEvent::KeyRelease, Qt::Key_B, KEY_B, 180);
         r.rig.mouse().unplug();
         ASSERT_TRUE(r.rig.pumpUntil([&] { return !r.page().recording().has_value(); }));
-        EXPECT_EQ(stepsOf(r.macro()), (std::vector<Step>{{0x05, kStatePress, 80},
-                                                         {0x05, kStateRelease, 20}}));
-        EXPECT_EQ(MacroRig::readJson(r.libraryFile())["MacroGrpInfo"][0]["MacroInfo"][0]
-                                                      ["macData"]["num"],
+        EXPECT_EQ(stepsOf(r.macro()),
+                  (std::vector<Step>{{0x05, kStatePress, 80}, {0x05, kStateRelease, 20}}));
+        EXPECT_EQ(MacroRig::readJson(
+                      r.libraryFile())["MacroGrpInfo"][0]["MacroInfo"][0]["macData"]["num"],
                   2);
     }
     // The library read again (after an apply, on leaving the mouse pages) stops it first.
@@ -263,8 +262,8 @@ TEST(MacroRecord, HowARecordingEnds) {
         EXPECT_EQ(r.macro().steps, before); // not while the apply reads it
         r.rig.app().flags().applyBusy.store(false);
         r.rig.window().SendMessage(app::WM_ApplyIndicator, 0, 0);
-        EXPECT_EQ(stepsOf(r.macro()), (std::vector<Step>{{0x08, kStatePress, 60},
-                                                         {0x08, kStateRelease, 20}}));
+        EXPECT_EQ(stepsOf(r.macro()),
+                  (std::vector<Step>{{0x08, kStatePress, 60}, {0x08, kStateRelease, 20}}));
         EXPECT_TRUE(r.page().isMarked(0, 0));
     }
     // Without a macro selected nothing starts.
@@ -301,7 +300,8 @@ TEST(MacroRecord, TheSourceLabelInBothSkins) {
         SCOPED_TRACE(skin);
         glide::testing::TempDir dir;
         FakeInputFolder input(dir.path() / "input");
-        FakeKeyboard& keyboard = input.add("event0", "Desk keyboard", platform::testing::keyboardKeys());
+        FakeKeyboard& keyboard =
+            input.add("event0", "Desk keyboard", platform::testing::keyboardKeys());
         MacroRigOptions o;
         o.keyboards = input.folder();
         o.skin = skin;
@@ -319,16 +319,16 @@ TEST(MacroRecord, TheSourceLabelInBothSkins) {
         EXPECT_EQ(labelAt.x(), buttonAt.x());
         EXPECT_GT(label->width(), 300);
         std::int64_t t = 1000;
-        for (const auto& [code, value] : {std::pair{KEY_LEFTCTRL, 1}, {KEY_C, 1}, {KEY_C, 0},
-                                          {KEY_LEFTCTRL, 0}, {KEY_V, 1}}) {
+        for (const auto& [code, value] :
+             {std::pair{KEY_LEFTCTRL, 1}, {KEY_C, 1}, {KEY_C, 0}, {KEY_LEFTCTRL, 0}, {KEY_V, 1}}) {
             keyboard.key(code, value, t += 120);
         }
         ASSERT_TRUE(r.rig.pumpUntil([&] { return rows(r) == 5; }));
         if (const QString shots = qEnvironmentVariable("GLIDE_PAGE_SHOTS"); !shots.isEmpty()) {
             const QString suffix = std::string_view(skin) == "res" ? "light" : "dark";
             toolkit::testing::pump();
-            EXPECT_TRUE(r.rig.window().GetWidget()->grab().save(shots + "/recording-" + suffix +
-                                                                ".png"));
+            EXPECT_TRUE(
+                r.rig.window().GetWidget()->grab().save(shots + "/recording-" + suffix + ".png"));
         }
         r.click("btn_Macro_Record");
         EXPECT_EQ(r.macro().steps.num, 6); // V's release added at the stop
@@ -342,13 +342,24 @@ TEST(MacroRecord, TheWindowsStopsStoreWhatWasTyped) {
         std::function<void(MacroRig&)> stop;
     };
     const Stop stops[] = {
-        {"minimised", [](MacroRig& r) {
+        {"minimised",
+         [](MacroRig& r) {
              r.rig.window().SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_MINIMIZE);
          }},
-        {"hidden to the tray", [](MacroRig& r) { r.rig.window().HideToTray(); }},
-        {"skins switched", [](MacroRig& r) { r.rig.window().SwitchSkin(); }},
-        {"exit", [](MacroRig& r) { r.rig.window().FinishExit(); }},
-        {"the mouse pages", [](MacroRig& r) {
+        {"hidden to the tray",
+         [](MacroRig& r) {
+             r.rig.window().HideToTray();
+         }},
+        {"skins switched",
+         [](MacroRig& r) {
+             r.rig.window().SwitchSkin();
+         }},
+        {"exit",
+         [](MacroRig& r) {
+             r.rig.window().FinishExit();
+         }},
+        {"the mouse pages",
+         [](MacroRig& r) {
              toolkit::TNotifyUI click;
              click.type = toolkit::notify::Click;
              click.sender = r.rig.find("btn_Null");
@@ -365,10 +376,10 @@ TEST(MacroRecord, TheWindowsStopsStoreWhatWasTyped) {
         s.stop(r);
         r.rig.settle();
         EXPECT_FALSE(r.page().recording().has_value());
-        EXPECT_EQ(stepsOf(r.macro()), (std::vector<Step>{{0x07, kStatePress, 20},
-                                                         {0x07, kStateRelease, 20}}));
-        EXPECT_EQ(MacroRig::readJson(r.libraryFile())["MacroGrpInfo"][0]["MacroInfo"][0]
-                                                      ["macData"]["num"],
+        EXPECT_EQ(stepsOf(r.macro()),
+                  (std::vector<Step>{{0x07, kStatePress, 20}, {0x07, kStateRelease, 20}}));
+        EXPECT_EQ(MacroRig::readJson(
+                      r.libraryFile())["MacroGrpInfo"][0]["MacroInfo"][0]["macData"]["num"],
                   2);
     }
 }
