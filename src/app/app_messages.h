@@ -10,7 +10,7 @@
 namespace glide::app {
 
 // Posted by the apply thread's observer: wParam 1 shows the progress indicator (lParam 0 the
-// full form, 1 the partial form), 0 hides it.
+// full form, 1 the partial form), 0 hides it (lParam 1: the apply wrote to the mouse).
 inline constexpr toolkit::MessageId WM_ApplyIndicator = 0x0900;
 // Posted by the apply thread's observer when the apply has ended: start the poll timer.
 inline constexpr toolkit::MessageId WM_PollRestart = 0x0901;

@@ -51,11 +51,13 @@ void ApplyIndicator::busy(bool full) {
     setNote(full ? QString() : text("ApplyRunning", "Writing to the mouse..."), 0);
 }
 
-void ApplyIndicator::done() {
+void ApplyIndicator::done(bool changed) {
     for (const char* name : {kSmallRing, kBar, kRing, kRingText, kOverlay}) {
         show(name, false);
     }
-    setNote(text("ApplyDone", "The mouse has the change."), kDoneNoteMs);
+    // An apply that only read the mouse (it held the profile already) has nothing to report.
+    setNote(changed ? text("ApplyDone", "The mouse has the change.") : QString(),
+            changed ? kDoneNoteMs : 0);
 }
 
 void ApplyIndicator::failed(const QString& reason) {

@@ -28,8 +28,9 @@ public:
 
     // An apply runs: over the whole window (`full`) or in the row below the pages.
     void busy(bool full);
-    // The apply ended: the overlay and rings go, the note says the mouse has the change.
-    void done();
+    // The apply ended: the overlay and rings go; when it wrote something (`changed`), the note
+    // says the mouse has the change.
+    void done(bool changed);
     // What the apply did not do (replaces the "done" note).
     void failed(const QString& reason);
     // WM_TIMER of kNoteTimer: the note goes. False for any other timer.

@@ -20,8 +20,8 @@ void WindowApplyObserver::showProgress(config::ProgressForm form) {
     sink_.post(WM_ApplyIndicator, 1, form == config::ProgressForm::Full ? 0 : 1);
 }
 
-void WindowApplyObserver::hideProgress() {
-    sink_.post(WM_ApplyIndicator, 0, 0);
+void WindowApplyObserver::hideProgress(bool changed) {
+    sink_.post(WM_ApplyIndicator, 0, changed ? 1 : 0);
 }
 
 void WindowApplyObserver::selectLightingMode(int profile, int modeIndex) {

@@ -14,7 +14,7 @@ public:
     explicit WindowApplyObserver(WindowSink& sink) : sink_(sink) {}
 
     void showProgress(config::ProgressForm form) override;
-    void hideProgress() override;
+    void hideProgress(bool changed) override;
     void selectLightingMode(int profile, int modeIndex) override;
     void selectDpiLevel(int profile, int level) override;
     void selectReportRate(int profile, int rateIndex) override;

@@ -647,7 +647,7 @@ void CZPHMainWnd::showApplyProgress(bool show, int style) {
         applyProgressStyle_ = style;
         applyIndicator_.busy(style != 0);
     } else {
-        applyIndicator_.done();
+        applyIndicator_.done(false);
     }
 }
 

@@ -327,7 +327,7 @@ LResult CZPHMainWnd::onApplyProgress(const WindowMessage& m, bool& /*handled*/) 
 LResult CZPHMainWnd::onApplyIndicator(const WindowMessage& m, bool& handled) {
     handled = true;
     if (m.wParam == 0) {
-        applyIndicator_.done();
+        applyIndicator_.done(m.lParam != 0);
         publishShown();
         pages_->refresh();
         applyDeferredBleAnswers();

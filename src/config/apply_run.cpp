@@ -90,7 +90,7 @@ ApplyReport ApplyRun::execute() {
     finish();
     seq_.observer_.selectLightingMode(
         profile_, config_.lighting[static_cast<std::size_t>(profile_)][0].selectedMode);
-    seq_.observer_.hideProgress();
+    seq_.observer_.hideProgress(!report_.sent.empty());
     flags_.configReplaced.store(false);
     flags_.keysOnly.store(false);
     flags_.profileSelected.store(false);

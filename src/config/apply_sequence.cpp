@@ -200,11 +200,11 @@ void ApplySequence::queue(ApplyDevice device, bool full) {
         } catch (const std::exception& e) {
             // The request is given up and the UI set free.
             util::debugLog("apply stopped: %s\n", e.what());
-            observer_.hideProgress();
+            observer_.hideProgress(false);
             endRun();
         } catch (...) {
             util::debugLog("apply stopped\n");
-            observer_.hideProgress();
+            observer_.hideProgress(false);
             endRun();
         }
     });

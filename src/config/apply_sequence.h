@@ -63,7 +63,8 @@ class ApplyObserver {
 public:
     virtual ~ApplyObserver() = default;
     virtual void showProgress(ProgressForm form) = 0;
-    virtual void hideProgress() = 0;
+    // The apply ended; `changed` when it wrote anything to the mouse.
+    virtual void hideProgress(bool changed) = 0;
     // Select lighting mode `modeIndex` (0..13) of `profile` in the lighting-mode list, ignoring
     // the selection notification that causes.
     virtual void selectLightingMode(int profile, int modeIndex) = 0;
@@ -85,7 +86,7 @@ public:
 class QuietApplyObserver final : public ApplyObserver {
 public:
     void showProgress(ProgressForm) override {}
-    void hideProgress() override {}
+    void hideProgress(bool) override {}
     void selectLightingMode(int, int) override {}
     void selectDpiLevel(int, int) override {}
     void selectReportRate(int, int) override {}

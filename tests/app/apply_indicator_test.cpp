@@ -71,6 +71,17 @@ TEST(ApplyIndicator, AfterAnApplyTheWindowSaysTheMouseHasTheChangeForAWhile) {
     EXPECT_FALSE(note(rig).isEmpty());
     rig.advance(100);
     EXPECT_EQ(note(rig), QString());
+
+    // The cable out and in again: the mouse is read afresh and holds the profile already, so
+    // nothing was written and nothing is said.
+    rig.mouse().unplug();
+    rig.advance(1000);
+    rig.mouse().plug();
+    for (int i = 0; i < 3; ++i) {
+        rig.advance(1000);
+    }
+    ASSERT_EQ(rig.window().connection().presentCount, 1);
+    EXPECT_EQ(note(rig), QString());
 }
 
 TEST(ApplyIndicator, AnApplyThatFellShortSaysWhyInsteadOfDone) {

@@ -33,7 +33,7 @@ public:
     void showProgress(ProgressForm form) override {
         calls.push_back(form == ProgressForm::Full ? "show full" : "show partial");
     }
-    void hideProgress() override { calls.emplace_back("hide"); }
+    void hideProgress(bool) override { calls.emplace_back("hide"); }
     void selectLightingMode(int profile, int mode) override {
         calls.push_back("led " + std::to_string(profile) + " " + std::to_string(mode));
     }
