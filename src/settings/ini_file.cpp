@@ -210,7 +210,7 @@ bool IniDocument::hasSection(std::string_view section) const {
 }
 
 std::vector<std::pair<std::string, std::string>>
-IniDocument::sectionEntries(std::string_view section) const {
+IniDocument::sectionEntries(std::string_view section, std::size_t maxUnits) const {
     std::vector<std::pair<std::string, std::string>> out;
     const auto span = findSection(section);
     if (!span) {
@@ -219,7 +219,7 @@ IniDocument::sectionEntries(std::string_view section) const {
     for (std::size_t i = span->header + 1; i < span->end; ++i) {
         if (const auto kl = keyLine(lines_[i].text)) {
             out.emplace_back(std::string(kl->name),
-                             util::truncateUtf16(kl->value, kProfileValueMaxUnits));
+                             util::truncateUtf16(kl->value, maxUnits));
         }
     }
     return out;

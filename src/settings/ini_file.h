@@ -50,9 +50,10 @@ public:
                               int fallback = 0) const;
     [[nodiscard]] bool hasSection(std::string_view section) const;
     // Every "key=text" line of the section in file order, split at the first '=', both sides
-    // trimmed. Lines without '=' and comments are left out.
+    // trimmed, values cut to `maxUnits` UTF-16 units. Lines without '=' and comments are left
+    // out.
     [[nodiscard]] std::vector<std::pair<std::string, std::string>>
-    sectionEntries(std::string_view section) const;
+    sectionEntries(std::string_view section, std::size_t maxUnits = kProfileValueMaxUnits) const;
     // Names of all sections in file order (first occurrences only).
     [[nodiscard]] std::vector<std::string> sectionNames() const;
 

@@ -3,6 +3,7 @@
 #include "settings/ini_file.h"
 
 #include <array>
+#include <limits>
 #include <string_view>
 
 namespace glide::ui {
@@ -16,6 +17,8 @@ constexpr std::array<std::string_view, kLanguageCount> kLanguageNames{
     "lan_ua", "lan_frbe", "lan_hun",  "lan_ind",  "lan_gr",
 };
 constexpr int kEnglish = 1;
+// Texts are read whole, however long (a profile value is cut at 259 units).
+constexpr std::size_t kWholeText = std::numeric_limits<std::size_t>::max();
 
 QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -23,7 +26,7 @@ QString fromUtf8(const std::string& s) {
 
 TextTable readTable(const settings::IniDocument& ini, std::string_view section) {
     TextTable table;
-    for (const auto& [key, text] : ini.sectionEntries(section)) {
+    for (const auto& [key, text] : ini.sectionEntries(section, kWholeText)) {
         table.insert(fromUtf8(key), fromUtf8(text));
     }
     return table;
@@ -99,7 +102,7 @@ LanguageTables LanguageTables::load(const std::filesystem::path& file) {
     t.macroPopUI = readTable(ini, "MacroPopUI");
     t.mouse = readTable(ini, "Mouse");
     t.macro = readTable(ini, "Macro");
-    t.mouseFunction = ini.sectionEntries("MouseFunction");
+    t.mouseFunction = ini.sectionEntries("MouseFunction", kWholeText);
     t.controls = readControls(ini);
     return t;
 }

@@ -69,8 +69,25 @@ TEST(Language, TablesOfALanguageFileAndTheTextQuery) {
     EXPECT_TRUE(none.othersUI.empty());
 }
 
+// Long sections and long texts are read whole: nothing past a size limit vanishes.
+TEST(Language, ALongSectionAndLongTextsAreReadWhole) {
+    TempDir dir;
+    std::string section = "[OthersUI]\n";
+    for (int i = 0; i < 120; ++i) {
+        section +=
+            "Key" + std::to_string(i) + "=" + std::string(40, 'a') + std::to_string(i) + "\n";
+    }
+    const std::string longText(300, 'z');
+    section += "Long=" + longText + "\n";
+    ASSERT_GT(section.size(), 5000U);
+    const LanguageTables t = LanguageTables::load(dir.write("lan_xx.ini", section));
+    EXPECT_EQ(t.othersUI.size(), 121);
+    EXPECT_EQ(t.othersUI.text("Key119"), QString::fromStdString(std::string(40, 'a') + "119"));
+    EXPECT_EQ(t.othersUI.text("Long"), QString::fromStdString(longText));
+}
+
 TEST(Language, TheShippedLanguagesHaveTheTextsTheWindowLooksUp) {
-    for (const int index : {0, 1}) {
+    for (int index = 0; index < kLanguageCount; ++index) {
         const LanguageTables t = LanguageTables::load(glide::testing::sourceResDir().parent_path() /
                                                       languageFile(index));
         SCOPED_TRACE(languageName(index).toStdString());
