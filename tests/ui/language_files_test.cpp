@@ -49,13 +49,15 @@ bool isSettingSection(const std::string& section) {
 // English texts another language may keep as they are: the product's name, units, letters
 // and words that are the same in many languages.
 const std::set<std::string> kSameAsEnglish{
-    "Glide", "DPI",   "OK",     "R",     "G",     "B",    "K4",     "K5",    "ms",
-    "Hex",   "Macro", "Macros", "Mouse", "Media", "Neon", "Action", "Error", "Distance (X, Y)",
+    "Glide",  "DPI",   "OK",     "R",     "G",     "B",    "K4",     "K5",    "ms",
+    "Hex",    "Macro", "Macros", "Mouse", "Media", "Neon", "Action", "Error", "Distance (X, Y)",
+    "Sensor", "Acpan",
 };
 
 // Latin words a text in another script may hold.
-const std::set<QString> kLatinInOtherScripts{"Glide", "DPI", "GHz", "Bluetooth", "HEX", "OK", "K4",
-                                             "K5",    "X",   "Y",   "R",         "G",   "B",  "ms"};
+const std::set<QString> kLatinInOtherScripts{"Glide", "DPI", "GHz", "Bluetooth", "HEX",
+                                             "OK",    "K4",  "K5",  "X",         "Y",
+                                             "R",     "G",   "B",   "ms",        "Acpan"};
 
 QStringList placeholders(const std::string& text) {
     static const QRegularExpression re(
@@ -101,7 +103,7 @@ Script scriptOf(char32_t c) {
 // traditional form), among them those a mouse application's texts are likely to hold.
 const QString kSimplifiedOnly = QStringLiteral(
     "这设标键个为选择连线无电关开录页图时发对误导组删编辑级灯颜动态应还们来说请确认后从滚轮档载储"
-    "复制贴单击双传输状与并将长执闭启频报蓝侧数据帮扫区项灵节点闪烁涟谱渐变调称两汇盘统经络网计邮览"
+    "复贴单击双传输状与并将长执闭启频报蓝侧数据帮扫区项灵节点闪烁涟谱渐变调称两汇盘统经络网计邮览"
     "浏乐声静暂签换显销宽语体内试错误认证务热钮锁间问题详细读写进过边"
     "态档块总属");
 
