@@ -51,7 +51,7 @@ bool isSettingSection(const std::string& section) {
 const std::set<std::string> kSameAsEnglish{
     "Glide",  "DPI",   "OK",     "R",     "G",     "B",    "K4",     "K5",    "ms",
     "Hex",    "Macro", "Macros", "Mouse", "Media", "Neon", "Action", "Error", "Distance (X, Y)",
-    "Sensor", "Acpan",
+    "Sensor", "Acpan", "signature",
 };
 
 // Latin words a text in another script may hold.
