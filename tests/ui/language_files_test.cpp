@@ -51,13 +51,15 @@ bool isSettingSection(const std::string& section) {
 const std::set<std::string> kSameAsEnglish{
     "Glide",  "DPI",   "OK",     "R",     "G",     "B",    "K4",     "K5",    "ms",
     "Hex",    "Macro", "Macros", "Mouse", "Media", "Neon", "Action", "Error", "Distance (X, Y)",
-    "Sensor", "Acpan", "signature",
+    "Sensor", "Acpan", "signature", "min",
 };
 
-// Latin words a text in another script may hold.
+// Latin words a text in another script may hold (names, and the settings file's own names,
+// which a user types as they are).
 const std::set<QString> kLatinInOtherScripts{"Glide", "DPI", "GHz", "Bluetooth", "HEX",
                                              "OK",    "K4",  "K5",  "X",         "Y",
-                                             "R",     "G",   "B",   "ms",        "Acpan"};
+                                             "R",     "G",   "B",   "ms",        "Acpan",
+                                             "SoftName", "Set", "ini"};
 
 QStringList placeholders(const std::string& text) {
     static const QRegularExpression re(
