@@ -43,18 +43,6 @@ bool isMotionKey(SetKey key) {
     return s != nullptr && s->message == device::msg::WM_SetRippleCtrl;
 }
 
-class Refreshing {
-public:
-    explicit Refreshing(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
-    ~Refreshing() { flag_ = before_; }
-    Refreshing(const Refreshing&) = delete;
-    Refreshing& operator=(const Refreshing&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 } // namespace
 
 AdvancedPage::AdvancedPage(PageContext& context) : ctx_(context) {

@@ -33,19 +33,6 @@ QString direction(int index) {
     return QString::fromLatin1(kDirectionOptions[static_cast<std::size_t>(index)]);
 }
 
-// Sets a flag for the time of a refresh, so that the notifications it raises are ignored.
-class Refreshing {
-public:
-    explicit Refreshing(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
-    ~Refreshing() { flag_ = before_; }
-    Refreshing(const Refreshing&) = delete;
-    Refreshing& operator=(const Refreshing&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 } // namespace
 
 std::span<const NotifyRoute<LightingPage>> LightingPage::routes() {

@@ -8,11 +8,26 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 
 #include <QLatin1StringView>
 #include <QStringView>
 
 namespace glide::config::pages {
+
+// Sets a page's refreshing flag for the time of a refresh, so that the notifications the
+// refresh raises are ignored; the flag's earlier value comes back at the end (refreshes nest).
+class Refreshing {
+public:
+    explicit Refreshing(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+    ~Refreshing() { flag_ = before_; }
+    Refreshing(const Refreshing&) = delete;
+    Refreshing& operator=(const Refreshing&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
 
 // `count` of a row that takes the notification from any sender (or none).
 inline constexpr int kAnySender = -1;
