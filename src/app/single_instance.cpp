@@ -3,10 +3,15 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -18,6 +23,7 @@ namespace {
 
 constexpr QByteArrayView kActivate{"activate\n"};
 constexpr qint64 kRefusedRetryMs = 300;
+constexpr int kRetryPauseMs = 10;
 
 QString safeName(const QString& name) {
     QString out;
@@ -29,10 +35,56 @@ QString safeName(const QString& name) {
     return out;
 }
 
+// The lock file of an instance name, opened (never through a symbolic link, and not inherited
+// by the programs this one starts); -1 when it cannot be.
+int openLock(const QString& instanceName) {
+    const QByteArray path = QFile::encodeName(SingleInstance::lockPath(instanceName));
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        util::debugLog("single instance: cannot open %s: %s\n", path.constData(),
+                       std::strerror(errno));
+    }
+    return fd;
+}
+
+// Tries the exclusive lock without waiting: Ours when `fd` holds it now.
+SingleInstance::Claim tryLock(int fd) {
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        return SingleInstance::Claim::Ours;
+    }
+    return errno == EWOULDBLOCK ? SingleInstance::Claim::Running : SingleInstance::Claim::Unknown;
+}
+
+// Who holds the lock of an instance name, without keeping it.
+SingleInstance::Claim probeLock(const QString& instanceName) {
+    const int fd = openLock(instanceName);
+    if (fd < 0) {
+        return SingleInstance::Claim::Unknown;
+    }
+    const SingleInstance::Claim found = tryLock(fd);
+    ::close(fd); // a lock taken for the look goes with the descriptor
+    return found;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance() = default;
-SingleInstance::~SingleInstance() = default;
+
+SingleInstance::~SingleInstance() {
+    // The socket goes while the lock is still held: a start that takes the lock next must not
+    // lose its fresh socket to this one's removal.
+    server_.reset();
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+    }
+}
 
 QString SingleInstance::socketPath(const QString& instanceName) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -45,6 +97,12 @@ QString SingleInstance::socketPath(const QString& instanceName) {
                       .arg(safeName(instanceName)));
 }
 
+QString SingleInstance::lockPath(const QString& instanceName) {
+    QString path = socketPath(instanceName);
+    path.chop(QStringView(u".sock").size());
+    return path + QStringLiteral(".lock");
+}
+
 bool SingleInstance::activateRunning(const QString& instanceName, int timeoutMs) {
     const QString path = socketPath(instanceName);
     QLocalSocket socket;
@@ -55,21 +113,51 @@ bool SingleInstance::activateRunning(const QString& instanceName, int timeoutMs)
         if (socket.waitForConnected(std::max(1, timeoutMs - static_cast<int>(clock.elapsed())))) {
             break;
         }
-        // A starting instance makes its socket file a moment before it listens on it: a
-        // refusal while the file exists is retried for a short while. A socket left by a
-        // crashed instance keeps refusing and costs this start at most that while.
-        const bool refused = socket.error() == QLocalSocket::ConnectionRefusedError;
-        if (!refused || !QFileInfo::exists(path) || clock.elapsed() >= kRefusedRetryMs ||
-            clock.elapsed() >= timeoutMs) {
+        const QLocalSocket::LocalSocketError error = socket.error();
+        const bool refused = error == QLocalSocket::ConnectionRefusedError;
+        const bool missing = error == QLocalSocket::ServerNotFoundError;
+        bool retry = false;
+        switch (probeLock(instanceName)) {
+        case Claim::Running:
+            // Still starting: it holds its lock a moment before it listens.
+            retry = refused || missing;
+            break;
+        case Claim::Ours:
+            // Nobody holds the lock: a socket there was left by an instance that was killed.
+            break;
+        case Claim::Unknown:
+            // Only the socket file tells: a refusal while it exists is tried a short while,
+            // which a socket left behind costs this start.
+            retry = refused && QFileInfo::exists(path) && clock.elapsed() < kRefusedRetryMs;
+            break;
+        }
+        if (!retry || clock.elapsed() >= timeoutMs) {
             return false;
         }
         socket.abort();
-        QThread::msleep(10);
+        QThread::msleep(kRetryPauseMs);
     }
     socket.write(kActivate.data(), kActivate.size());
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     return sent;
+}
+
+SingleInstance::Claim SingleInstance::claim(const QString& instanceName) {
+    if (lockFd_ >= 0) {
+        return Claim::Ours;
+    }
+    const int fd = openLock(instanceName);
+    if (fd < 0) {
+        return Claim::Unknown;
+    }
+    const Claim found = tryLock(fd);
+    if (found == Claim::Ours) {
+        lockFd_ = fd;
+    } else {
+        ::close(fd);
+    }
+    return found;
 }
 
 bool SingleInstance::listen(const QString& instanceName, std::function<void()> onActivate,
@@ -81,15 +169,19 @@ bool SingleInstance::listen(const QString& instanceName, std::function<void()> o
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = socketPath(instanceName);
+    const bool locked = lockFd_ >= 0;
+    if (locked) {
+        QLocalServer::removeServer(path); // the lock holder owns the name: anything there is stale
+    }
     if (!server_->listen(path)) {
-        if (activateRunning(instanceName)) {
+        if (!locked && activateRunning(instanceName)) {
             if (lost != nullptr) {
                 *lost = true;
             }
             server_.reset();
             return false;
         }
-        QLocalServer::removeServer(path); // left behind by an instance that crashed
+        QLocalServer::removeServer(path); // left behind by an instance that was killed
         if (!server_->listen(path)) {
             util::debugLog("single instance: cannot listen on %s: %s\n", path.toUtf8().constData(),
                            server_->errorString().toUtf8().constData());

@@ -27,6 +27,9 @@ namespace {
 constexpr QLatin1StringView kDefaultInstanceName{"Glide"};
 constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
+// How long a later start waits for a running instance that holds the lock but does not take
+// the request yet (it may be starting on a busy machine).
+constexpr int kActivateWaitMs = 5000;
 
 void printError(const QString& message) {
     std::fprintf(stderr, "glide: %s\n", message.toUtf8().constData());
@@ -165,10 +168,26 @@ int runGlide(int argc, char** argv) {
     QDir::setCurrent(QString::fromStdString(programFolder->string()));
 
     QString instanceName = readInstanceName(*programFolder);
+    SingleInstance instance;
     if (instanceName.isEmpty()) {
         util::debugLog("Init/MutexName is missing: running without single-instance protection\n");
-    } else if (SingleInstance::activateRunning(instanceName)) {
-        return 0; // the running instance shows its window
+    } else {
+        switch (instance.claim(instanceName)) {
+        case SingleInstance::Claim::Ours:
+            break;
+        case SingleInstance::Claim::Running:
+            if (SingleInstance::activateRunning(instanceName, kActivateWaitMs)) {
+                return 0; // the running instance shows its window
+            }
+            printError(QStringLiteral("Glide runs already but does not answer on %1")
+                           .arg(SingleInstance::socketPath(instanceName)));
+            return kExitFailure;
+        case SingleInstance::Claim::Unknown:
+            if (SingleInstance::activateRunning(instanceName)) {
+                return 0;
+            }
+            break;
+        }
     }
 
     const std::string spec =
@@ -207,7 +226,6 @@ int runGlide(int argc, char** argv) {
         QDir(root).filePath(ui::readSkinChoice(ui::skinSettingsFile(*programFolder)).active));
 
     Application app(toolkit, std::move(env));
-    SingleInstance instance;
     if (!instanceName.isEmpty()) {
         bool lost = false;
         instance.listen(

@@ -15,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
+
+#include <memory>
 
 namespace glide::app::testing {
 namespace {
@@ -127,39 +130,153 @@ TEST(Startup, ASocketLeftByACrashedInstanceIsTakenOver) {
     EXPECT_TRUE(SingleInstance::activateRunning(name));
 }
 
-TEST(Startup, TheRealProgramHandsOverToTheRunningOneAndEndsWithZero) {
-    glide::testing::TempDir dir;
-    copyShippedData(dir.path());
-    // An instance name of this test only.
-    const std::string name =
-        "GlideProcessTest" + std::to_string(QCoreApplication::applicationPid());
-    settings::iniWriteString(dir / "res" / "MouseDock" / "MouseA" / "Config" / "DeviceFeature.ini",
-                             "Init", "MutexName", name);
-    const QStringList args{"--data", QString::fromStdString(dir.path().string()), "--device",
-                           "inprocess"};
-    QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
-    first.setProcessEnvironment(env);
-    first.start(GLIDE_PROGRAM, args);
-    ASSERT_TRUE(first.waitForStarted());
+TEST(Startup, TheNameIsLockedWhileItsHolderLives) {
+    const QString name = QStringLiteral("GlideLock-%1").arg(QCoreApplication::applicationPid());
+    auto first = std::make_unique<SingleInstance>();
+    ASSERT_EQ(first->claim(name), SingleInstance::Claim::Ours);
+    EXPECT_EQ(first->claim(name), SingleInstance::Claim::Ours); // asking again keeps it
+    SingleInstance second;
+    EXPECT_EQ(second.claim(name), SingleInstance::Claim::Running);
+    ASSERT_TRUE(first->listen(name, [] {}));
+    first.reset(); // ends: lock and socket go
+    EXPECT_FALSE(QFileInfo::exists(SingleInstance::socketPath(name)));
+    EXPECT_EQ(second.claim(name), SingleInstance::Claim::Ours);
+    // Nobody holds the lock: a socket file there is not waited for.
+    QFile stale(SingleInstance::socketPath(name));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    EXPECT_FALSE(SingleInstance::activateRunning(name + "-other"));
+    EXPECT_TRUE(second.listen(name, [] {})); // the lock holder replaces what lies there
+    EXPECT_TRUE(SingleInstance::activateRunning(name));
+}
+
+// The real program on a data folder of its own, with an instance name of this test only.
+class RealProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        copyShippedData(dir_.path());
+        settings::iniWriteString(dir_ / "res" / "MouseDock" / "MouseA" / "Config" /
+                                     "DeviceFeature.ini",
+                                 "Init", "MutexName", name_);
+    }
+
+    // A runtime folder of its own (mode 0700, as the desktop makes it).
+    std::filesystem::path runtime(const std::string& name) {
+        const auto path = dir_ / name;
+        std::filesystem::create_directories(path);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    }
+
+    std::vector<std::string> environment(const std::filesystem::path& runtimeFolder) const {
+        return {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                "XDG_RUNTIME_DIR=" + runtimeFolder.string()};
+    }
+
+    std::unique_ptr<QProcess> start(const std::filesystem::path& runtimeFolder) const {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const std::string& e : environment(runtimeFolder)) {
+            const auto eq = e.find('=');
+            env.insert(QString::fromStdString(e.substr(0, eq)),
+                       QString::fromStdString(e.substr(eq + 1)));
+        }
+        p->setProcessEnvironment(env);
+        p->start(GLIDE_PROGRAM, arguments());
+        return p;
+    }
+
+    // Waits until the program takes connections on its socket in `runtimeFolder` (a socket
+    // file alone may be one left behind).
+    bool listening(QProcess& p, const std::filesystem::path& runtimeFolder) const {
+        const QString socket = QString::fromStdString(
+            (runtimeFolder / ("glide-" + name_ + ".sock")).string());
+        if (!p.waitForStarted()) {
+            return false;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000 && p.state() == QProcess::Running) {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            if (probe.waitForConnected(100)) {
+                return true;
+            }
+            p.waitForFinished(50);
+        }
+        return false;
+    }
+
+    glide::testing::ProcessResult runSecond(const std::filesystem::path& runtimeFolder) const {
+        std::vector<std::string> args;
+        for (const QString& a : arguments()) {
+            args.push_back(a.toStdString());
+        }
+        return glide::testing::runProcess(GLIDE_PROGRAM, args, environment(runtimeFolder), 30);
+    }
+
+    static void end(QProcess& p) {
+        p.terminate();
+        p.waitForFinished(10000);
+    }
+
+    QStringList arguments() const {
+        return {"--data", QString::fromStdString(dir_.path().string()), "--device", "inprocess"};
+    }
+
+    glide::testing::TempDir dir_;
+    std::string name_ = "GlideProcessTest" + std::to_string(QCoreApplication::applicationPid());
+};
+
+TEST_F(RealProgram, HandsOverToTheRunningOneAndEndsWithZero) {
+    const auto rt = runtime("runtime");
+    auto first = start(rt);
+    ASSERT_TRUE(listening(*first, rt)) << first->readAllStandardError().toStdString();
+    const auto second = runSecond(rt);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first->state(), QProcess::Running); // the first one goes on
+    end(*first);
+}
+
+TEST_F(RealProgram, AKilledInstanceLeavesNoNameBehindAndEachRuntimeFolderHasItsOwn) {
+    const auto one = runtime("one");
+    const auto two = runtime("two");
+    auto first = start(one);
+    ASSERT_TRUE(listening(*first, one)) << first->readAllStandardError().toStdString();
+    auto other = start(two); // another session's runtime folder: an instance of its own
+    ASSERT_TRUE(listening(*other, two)) << other->readAllStandardError().toStdString();
+
+    first->kill(); // its socket stays behind, its lock goes with the process
+    first->waitForFinished(10000);
+    auto next = start(one);
+    ASSERT_TRUE(listening(*next, one)) << next->readAllStandardError().toStdString();
+    const auto handedOver = runSecond(one);
+    EXPECT_EQ(handedOver.exitCode, 0) << handedOver.err;
+    EXPECT_EQ(next->state(), QProcess::Running);
+    EXPECT_EQ(other->state(), QProcess::Running);
+    end(*next);
+    end(*other);
+}
+
+TEST_F(RealProgram, TwoStartsAtOnceMakeOneInstance) {
+    const auto rt = runtime("runtime");
+    auto a = start(rt);
+    auto b = start(rt); // before the first listens: the lock decides, the other hands over
+    ASSERT_TRUE(a->waitForStarted() && b->waitForStarted());
     QElapsedTimer clock;
     clock.start();
-    const QString socket = SingleInstance::socketPath(QString::fromStdString(name));
-    while (!QFileInfo::exists(socket) && clock.elapsed() < 20000) {
-        first.waitForFinished(50);
+    while (a->state() == QProcess::Running && b->state() == QProcess::Running &&
+           clock.elapsed() < 30000) {
+        a->waitForFinished(25);
+        b->waitForFinished(25);
     }
-    ASSERT_TRUE(QFileInfo::exists(socket)) << first.readAllStandardError().toStdString();
-
-    std::vector<std::string> envList{"QT_QPA_PLATFORM=offscreen",
-                                     "XDG_CONFIG_HOME=" + (dir / "config").string()};
-    const auto second = glide::testing::runProcess(
-        GLIDE_PROGRAM, {"--data", dir.path().string(), "--device", "inprocess"}, envList, 30);
-    EXPECT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(first.state(), QProcess::Running); // the first one goes on
-    first.terminate();
-    first.waitForFinished(10000);
+    QProcess& ended = a->state() == QProcess::Running ? *b : *a;
+    QProcess& running = a->state() == QProcess::Running ? *a : *b;
+    ended.waitForFinished(10000);
+    EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.exitCode(), 0) << ended.readAllStandardError().toStdString();
+    EXPECT_EQ(running.state(), QProcess::Running);
+    end(running);
 }
 
 } // namespace
