@@ -42,6 +42,9 @@ Application::Application(toolkit::Toolkit& toolkit, AppEnvironment environment)
           if (!environment.startProgram) {
               environment.startProgram = startDetached;
           }
+          if (!environment.focus) {
+              environment.focus = std::make_unique<platform::NoFocusSource>();
+          }
           return std::move(environment);
       }()),
       settings_(resRoot() / "Set.ini"), link_(*env_.pacer, env_.ble.get()),

@@ -24,6 +24,7 @@
 #include "keys/key_catalogue.h"
 #include "keys/key_source.h"
 #include "macros/macro_library.h"
+#include "platform/focus_source.h"
 #include "settings/app_settings.h"
 #include "toolkit/toolkit.h"
 #include "util/program_path.h"
@@ -79,6 +80,8 @@ struct AppEnvironment {
     std::string deviceSpec; // the --device value the backend was made from; "": no writer lock
     // The keyboards a macro recording reads; null: only the window's own keys (--input window).
     std::unique_ptr<keys::KeySource> keySource;
+    // Which window has the focus (profiles per application); null: the session tells nothing.
+    std::unique_ptr<platform::FocusSource> focus;
 };
 
 class Application {
@@ -117,6 +120,7 @@ public:
     // The keyboards of a macro recording; nullptr when only the window's keys count.
     [[nodiscard]] keys::KeySource* keySource() { return env_.keySource.get(); }
     [[nodiscard]] device::BleComponent& ble() { return *env_.ble; }
+    [[nodiscard]] platform::FocusSource& focusSource() { return *env_.focus; }
     [[nodiscard]] device::DeviceLink& link() { return link_; }
     [[nodiscard]] const catalogue::DeviceCatalogue& catalogue() const { return catalogue_; }
     [[nodiscard]] catalogue::FindDev& devices() { return *devices_; }

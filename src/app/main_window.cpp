@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_messages.h"
+#include "app/app_profile_follower.h"
 #include "app/application.h"
 #include "app/device_overview.h"
 #include "app/setting_host.h"
@@ -233,6 +234,7 @@ void CZPHMainWnd::runStartSequence() {
     }
     closeOption_ = s.closeOption();
     remind_ = s.remind();
+    startAppProfiles();
 }
 
 // --- clicks ----------------------------------------------------------------------------------

@@ -44,6 +44,7 @@ enum class MsgTextVariant;
 
 namespace glide::app {
 
+class AppProfileFollower;
 class Application;
 class SettingWindowHost;
 struct DeviceDocuments;
@@ -162,6 +163,8 @@ public:
     // The button functions the mouse reported over Bluetooth LE.
     [[nodiscard]] const config::KeyFunctionTable& keyFunctions() const { return keyFunctions_; }
     [[nodiscard]] WindowPages& pages() { return *pages_; }
+    // Profiles per application (main_window_app_profiles.cpp): null before the start sequence.
+    [[nodiscard]] AppProfileFollower* appProfiles() const { return appProfiles_.get(); }
 
 private:
     using Handler = toolkit::LResult (CZPHMainWnd::*)(const toolkit::WindowMessage&, bool&);
@@ -262,6 +265,9 @@ private:
     // or nowhere, and mouse presses anywhere but on the record button go nowhere; true when
     // the message was taken.
     bool filterRecordingInput(const toolkit::WindowMessage& m, bool& handled);
+    // Starts following the focused window; switches the profile as the profile list does.
+    void startAppProfiles();
+    void switchProfileForApplication(int profile);
     // The full apply of WM_ApplyAll; whether the apply thread started.
     bool startFullApply();
     // The keyboard layout changed: key names follow the new one.
@@ -393,6 +399,7 @@ private:
     };
     std::vector<DeferredBleAnswer> deferredBleAnswers_; // answers while an apply ran
     PendingOptions pendingOptions_; // option messages that wait for an apply to end
+    std::unique_ptr<AppProfileFollower> appProfiles_;
 };
 
 } // namespace glide::app

@@ -7,6 +7,7 @@
 #include "emulator/backend_choice.h"
 #include "platform/autostart.h"
 #include "platform/evdev_key_source.h"
+#include "platform/x11_focus_source.h"
 #include "settings/ini_file.h"
 #include "update/http_transfer.h"
 #include "ui/skin.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QTimer>
 #include <QWidget>
@@ -211,6 +213,10 @@ int runGlide(int argc, char** argv) {
     env.autostartFolder = platform::autostartFolder();
     if (!options->windowKeysOnly) {
         env.keySource = std::make_unique<platform::EvdevKeySource>();
+    }
+    // Only an X11 session (Xwayland included, when Qt runs on it) says which window is in front.
+    if (QGuiApplication::platformName() == u"xcb") {
+        env.focus = platform::makeX11FocusSource();
     }
     if (!options->data.empty()) {
         // Log-on start runs this instance again on the same data folder.

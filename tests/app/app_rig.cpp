@@ -1,5 +1,7 @@
 #include "app_rig.h"
 
+#include "fake_focus_source.h"
+
 #include "platform/bluez_ble_component.h"
 #include "platform/evdev_key_source.h"
 #include "settings/ini_file.h"
@@ -99,6 +101,9 @@ AppRig::AppRig(RigOptions options)
     env.pacer = std::make_unique<device::VirtualPacer>();
     if (options.keyboards) {
         env.keySource = std::make_unique<platform::EvdevKeySource>(*options.keyboards);
+    }
+    if (options.focus != nullptr) {
+        env.focus = std::make_unique<LentFocusSource>(*options.focus);
     }
     env.startProgram = [this](const util::ProgramCall& call) {
         started_.push_back(call);

@@ -7,6 +7,7 @@
 #include "../toolkit/toolkit_test_support.h"
 #include "app/application.h"
 #include "app/main_window.h"
+#include "platform/focus_source.h"
 #include "emulator/backend_choice.h"
 #include "support/temp_dir.h"
 #include "toolkit/timer_service.h"
@@ -51,6 +52,8 @@ struct RigOptions {
     // The --device value the backend stands for: with one, the window takes the mouse's
     // writer lock (util::writerLockPath) as glide does; empty: no lock.
     std::string deviceSpec;
+    // The focused window as the application learns it (kept by the test); null: none.
+    platform::FocusSource* focus = nullptr;
 
     RigOptions& on(emulator::Connections c) {
         connections = c;
@@ -105,6 +108,10 @@ struct RigOptions {
     // (mouse() and bleNode() are then not to be used), with its writer lock as glide takes it.
     RigOptions& onDaemon(const std::string& socket) {
         deviceSpec = "virtual:" + socket;
+        return *this;
+    }
+    RigOptions& withFocus(platform::FocusSource& source) {
+        focus = &source;
         return *this;
     }
     RigOptions& batteryAt(int level, bool isCharging = false) {
