@@ -1,5 +1,6 @@
 #include "app/setting_host.h"
 
+#include "app/app_profile_follower.h"
 #include "app/application.h"
 #include "app/device_jobs.h"
 #include "app/main_window.h"
@@ -55,6 +56,10 @@ bool SettingWindowHost::askChargeCount(const toolkit::WindowHandle& replyTo) {
 
 bool SettingWindowHost::openUrl(const QUrl& url) {
     return app_.openUrl(url);
+}
+
+ui::AppProfileControl* SettingWindowHost::appProfiles() {
+    return window_.appProfiles();
 }
 
 } // namespace glide::app

@@ -25,6 +25,7 @@ public:
     int setLogonStart(bool enable, bool startHidden) override;
     bool askChargeCount(const toolkit::WindowHandle& replyTo) override;
     bool openUrl(const QUrl& url) override;
+    ui::AppProfileControl* appProfiles() override;
 
 private:
     Application& app_;

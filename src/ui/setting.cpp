@@ -12,6 +12,7 @@
 #include "toolkit/list.h"
 #include "toolkit/option.h"
 #include "toolkit/slider.h"
+#include "ui/app_profile_panel.h"
 #include "ui/fonts.h"
 #include "ui/language_list.h"
 #include "ui/popups/popups.h"
@@ -70,6 +71,8 @@ Setting::Setting(toolkit::Toolkit& toolkit, SettingHost& host, int closeOption, 
       remind_(remind) {
 }
 
+Setting::~Setting() = default;
+
 std::span<const Setting::Route> Setting::routes() {
     using L = QLatin1StringView;
     static const std::array<Route, 26> kRoutes{{
@@ -121,6 +124,8 @@ void Setting::InitWindow() {
     if (ControlUI* product = GetPaintManager().FindControl(QStringLiteral("setting_product"))) {
         product->SetText(host_.productName());
     }
+    apps_ = std::make_unique<AppProfilePanel>(GetPaintManager(), texts_,
+                                              host_.appSettings().file(), host_.appProfiles());
     reloadTexts();
 }
 
@@ -133,6 +138,9 @@ void Setting::reloadTexts() {
         const std::string_view v = util::programVersion();
         version->SetText(text("Setting_Version", "Version %1")
                              .arg(QString::fromLatin1(v.data(), static_cast<qsizetype>(v.size()))));
+    }
+    if (apps_) {
+        apps_->show();
     }
     if (GetWidget() != nullptr) {
         GetWidget()->update();
@@ -267,6 +275,9 @@ void Setting::Notify(toolkit::TNotifyUI& msg) {
         return;
     }
     if (loading_ && msg.type == notify::SelectChanged) {
+        return;
+    }
+    if (apps_ && apps_->notify(msg)) {
         return;
     }
     config::pages::dispatchNotify<Setting>(*this, routes(), msg);

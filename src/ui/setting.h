@@ -13,6 +13,7 @@
 #include "ui/language.h"
 
 #include <filesystem>
+#include <memory>
 #include <span>
 
 #include <QUrl>
@@ -23,6 +24,9 @@ struct ValueRange;
 } // namespace glide::config::pages
 
 namespace glide::ui {
+
+class AppProfileControl;
+class AppProfilePanel;
 
 // The answer to the charge count query: wParam 1 with the count in lParam, 0 when the mouse
 // gave none.
@@ -53,12 +57,15 @@ public:
     virtual bool askChargeCount(const toolkit::WindowHandle& replyTo) = 0;
     // Opens an address in the desktop's browser; whether it was opened.
     virtual bool openUrl(const QUrl& url) = 0;
+    // What follows the focused window for the page of applications; null: nothing does.
+    virtual AppProfileControl* appProfiles() { return nullptr; }
 };
 
 class Setting final : public toolkit::WindowImplBase {
 public:
     // `closeOption` and `remind` are the main window's (the close popup's choice).
     Setting(toolkit::Toolkit& toolkit, SettingHost& host, int closeOption, int remind);
+    ~Setting() override;
 
     [[nodiscard]] QString GetWindowClassName() const override { return "setting"; }
     [[nodiscard]] QString GetSkinFile() const override { return "setting.xml"; }
@@ -135,6 +142,7 @@ private:
     bool loading_ = false;
     bool closing_ = false;      // WM_SettingClosed was posted: the next WM_CLOSE goes through
     bool closeAllowed_ = false; // the owner closes the window
+    std::unique_ptr<AppProfilePanel> apps_; // the page of applications (app_profile_panel.h)
 };
 
 } // namespace glide::ui
