@@ -2,6 +2,7 @@
 
 #include "app/app_messages.h"
 #include "app/application.h"
+#include "platform/x11_window_raise.h"
 #include "update/updater_handover.h"
 #include "update/version_files.h"
 #include "util/log.h"
@@ -9,6 +10,18 @@
 #include <unistd.h>
 
 namespace glide::app {
+
+namespace {
+
+// The title of the updater's main window.
+constexpr std::string_view kUpdaterTitle = "AutoUpdate";
+
+} // namespace
+
+UpdateControl::UpdateControl(Application& app)
+    : app_(app), raise_([](pid_t pid, std::string_view title) {
+          return platform::raiseWindowOf(pid, title);
+      }) {}
 
 bool UpdateControl::check() {
     WindowSink& sink = app_.sink();
@@ -26,7 +39,12 @@ bool UpdateControl::check() {
 
 QString UpdateControl::startUpdater() {
     if (const auto running = update::findRunningUpdater(::getuid())) {
-        util::debugLog("update: the updater runs already (process %d)\n", static_cast<int>(*running));
+        // One updater at a time: the running one is shown instead (nothing when its window
+        // cannot be found, as on a desktop without X11).
+        if (!raise_(*running, kUpdaterTitle)) {
+            util::debugLog("update: the updater runs already (process %d), its window is not found\n",
+                           static_cast<int>(*running));
+        }
         return {};
     }
     const update::UpdaterCall updater = update::updaterCall(app_.programFolder(), update::kUpdaterPath);

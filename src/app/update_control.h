@@ -1,10 +1,15 @@
 // The main window's side of the update: the server check on the update worker, whose answer
-// comes back as WM_UpdateChecked, and the hand-over to the updater below the data folder.
+// comes back as WM_UpdateChecked, the hand-over to the updater below the data folder (or its
+// running window brought forward), and the version window's downloads on the same worker.
 // The worker's transfers never block the UI thread; destroying this cancels a running one and
 // joins the worker. UI thread.
 #pragma once
 
 #include "update/update_worker.h"
+
+#include <functional>
+#include <string_view>
+#include <sys/types.h>
 
 #include <QString>
 
@@ -14,17 +19,31 @@ class Application;
 
 class UpdateControl {
 public:
-    explicit UpdateControl(Application& app) : app_(app) {}
+    // Brings the window of process `pid` titled `title` forward; whether one was found.
+    using WindowRaiser = std::function<bool(pid_t pid, std::string_view title)>;
+
+    explicit UpdateControl(Application& app);
 
     // Asks the update server on the worker (a plain installation, without VersionInfo.json,
     // asks nothing). False when a check or download already runs.
     bool check();
-    // Starts the updater unless one of this user's runs already. The language key of the box
-    // to show when it cannot be started ("UpdaterMissing"), or an empty text.
+    // Starts the updater, or brings the window of this user's running one forward. The
+    // language key of the box to show when it cannot be started ("UpdaterMissing"), or an
+    // empty text.
     QString startUpdater();
+
+    // Runs a download of the version window on the worker; false while another job runs.
+    bool runTransfer(std::function<void(const std::atomic<bool>& cancel)> job) {
+        return worker_.post(std::move(job));
+    }
+    void cancelTransfer() { worker_.cancel(); }
+
+    // Where a running updater's window is brought forward (X11 by default; tests record).
+    void setWindowRaiser(WindowRaiser raiser) { raise_ = std::move(raiser); }
 
 private:
     Application& app_;
+    WindowRaiser raise_;
     update::UpdateWorker worker_;
 };
 
