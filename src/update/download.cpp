@@ -103,8 +103,19 @@ DownloadResult DownloadToFolder(const std::string& url, const std::filesystem::p
         result.error = "cannot make the folder " + folder.string() + ": " + ec.message();
         return result;
     }
-    const std::filesystem::path target = folder / *name;
-    std::string temporary = (folder / ("." + *name + ".XXXXXX")).string();
+    return DownloadToFile(url, folder / *name, limits);
+}
+
+DownloadResult DownloadToFile(const std::string& url, const std::filesystem::path& target,
+                              const TransferLimits& limits) {
+    DownloadResult result;
+    if (!isWebAddress(url)) {
+        result.error = "not an http or https address: " + url;
+        return result;
+    }
+    const std::filesystem::path folder = target.parent_path();
+    std::string temporary =
+        (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     Fd file{::mkstemp(temporary.data())};
     if (file.fd < 0) {
         result.error = "cannot write into " + folder.string() + ": " + std::strerror(errno);

@@ -24,6 +24,11 @@ struct DownloadResult {
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
+// Downloads `url` to `target` (its folder must exist): through a temporary beside it, renamed
+// over it only after a complete 2xx transfer. The address is checked before any I/O.
+DownloadResult DownloadToFile(const std::string& url, const std::filesystem::path& target,
+                              const TransferLimits& limits);
+
 // Downloads `url` into `folder` (made when missing, one level) under downloadFileName(url).
 // The address and the name are checked before any I/O.
 DownloadResult DownloadToFolder(const std::string& url, const std::filesystem::path& folder,

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace glide::update {
 
 namespace {
@@ -73,8 +76,14 @@ std::optional<LocalVersion> parseLocalVersion(std::string_view text) {
     if (!current || !address) {
         return std::nullopt;
     }
-    return LocalVersion{std::move(*current), std::move(*address),
-                        stringMember(*local, "InstallerURL").value_or("")};
+    LocalVersion result{std::move(*current), std::move(*address),
+                        stringMember(*local, "InstallerURL").value_or(""), 0};
+    // A cap that is not a positive whole number is no cap of its own: the default holds.
+    if (const auto cap = local->find("InstallerMaxMiB");
+        cap != local->end() && cap->is_number_unsigned()) {
+        result.installerMaxMiB = std::min<std::uint64_t>(cap->get<std::uint64_t>(), 1 << 20);
+    }
+    return result;
 }
 
 std::optional<std::string> parseServerVersion(std::string_view text) {

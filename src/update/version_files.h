@@ -33,6 +33,7 @@ struct LocalVersion {
     std::string curVersion;     // "CurVersion"
     std::string severCenterUrl; // "SeverCenterURL"
     std::string installerUrl;   // "InstallerURL": the installer behind "btn_TempBtn"; may be empty
+    std::size_t installerMaxMiB = 0; // "InstallerMaxMiB": the installer's size cap; 0 when not set
 };
 
 std::optional<VersionInfo> parseVersionInfo(std::string_view json);

@@ -121,6 +121,16 @@ TEST(VersionFiles, LocalAndServerVersionsAreReadOrRefused) {
     EXPECT_EQ(local->curVersion, "1.2.0");
     EXPECT_EQ(local->severCenterUrl, "https://x/v.json");
     EXPECT_EQ(local->installerUrl, "");
+    EXPECT_EQ(local->installerMaxMiB, 0u);
+    // The installer's address and size cap; a cap that is no whole number leaves the default.
+    for (const auto& [cap, mib] : {std::pair{"64", 64u}, {"-1", 0u}, {"\"64\"", 0u}, {"1.5", 0u}}) {
+        const auto withInstaller = parseLocalVersion(
+            std::string(R"({"LocalVersion":{"CurVersion":"1","SeverCenterURL":"","InstallerURL":"https://x/s.run","InstallerMaxMiB":)") +
+            cap + "}}");
+        ASSERT_TRUE(withInstaller) << cap;
+        EXPECT_EQ(withInstaller->installerUrl, "https://x/s.run");
+        EXPECT_EQ(withInstaller->installerMaxMiB, mib) << cap;
+    }
     EXPECT_FALSE(parseLocalVersion(R"({"LocalVersion":{"CurVersion":1}})"));
     EXPECT_FALSE(parseLocalVersion(R"({"LocalVersion":"1"})"));
     EXPECT_EQ(parseServerVersion(R"({"SeverVersion":{"MaxVersion":"2.0"}})"), "2.0");
@@ -166,6 +176,23 @@ TEST(Download, AFailureLeavesNoFileAndAnExistingOneUnchanged) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "123"), {}), 1)
             << c.what << ": no temporary left";
     }
+}
+
+TEST(Download, AFileOfItsOwnNameIsReplacedOnlyByACompleteTransfer) {
+    HttpServer server([](const std::string& path) {
+        return path == "/ok" ? answerWith(200, "new") : answerWith(404, "gone");
+    });
+    TempDir dir;
+    const auto target = dir.write("SeverVersion.json", "old");
+    EXPECT_FALSE(DownloadToFile(server.url("/missing"), target, quick()).ok());
+    EXPECT_EQ(testing::readFile(target), "old");
+    EXPECT_FALSE(DownloadToFile("file:///etc/passwd", target, quick()).ok());
+    const auto result = DownloadToFile(server.url("/ok"), target, quick());
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.path, target);
+    EXPECT_EQ(testing::readFile(target), "new");
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/missing", "/ok"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(Download, FileNamesFromTheAddress) {
