@@ -13,5 +13,9 @@ foreach(top res res_black)
     list(APPEND _staged ${GLIDE_SHIPPED_DIR}/${f})
   endforeach()
 endforeach()
+# The installed version as the version window shows it, beside res/ (Version/LocalVersion.json).
+# The addresses stay empty: an installation that offers downloads fills them in.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/LocalVersion.json.in
+  ${GLIDE_SHIPPED_DIR}/Version/LocalVersion.json @ONLY)
 add_custom_target(glide_shipped ALL DEPENDS ${_staged})
 install(DIRECTORY ${GLIDE_SHIPPED_DIR}/ DESTINATION share/glide)
