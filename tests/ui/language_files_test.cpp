@@ -61,9 +61,14 @@ const std::set<QString> kLatinInOtherScripts{"Glide", "DPI", "GHz", "Bluetooth",
                                              "R",     "G",   "B",   "ms",        "Acpan",
                                              "SoftName", "Set", "ini"};
 
-QStringList placeholders(const std::string& text) {
+const QRegularExpression& placeholderPattern() {
     static const QRegularExpression re(
         QStringLiteral(R"(%[-+ 0#]*\d*(?:\.\d+)?[sdiuxXcfl]|%\d+|\{\w*\})"));
+    return re;
+}
+
+QStringList placeholders(const std::string& text) {
+    const QRegularExpression& re = placeholderPattern();
     QStringList found;
     auto it = re.globalMatch(QString::fromStdString(text));
     while (it.hasNext()) {
@@ -224,7 +229,8 @@ TEST(LanguageFiles, EveryFileHasTheSectionsAndKeysOfEnglishWithTextsInItsOwnScri
                 if (index != 1 && text == enText && !kSameAsEnglish.contains(text)) {
                     ADD_FAILURE() << "left in English";
                 }
-                const QString q = QString::fromStdString(text);
+                // A placeholder ("%s") is no word of the text.
+                const QString q = QString::fromStdString(text).remove(placeholderPattern());
                 EXPECT_EQ(foreignLetters(q, expect.script).toStdString(), "")
                     << "letters of another script";
                 allTexts += q;
