@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/device_overview.h"
 #include "app/setting_host.h"
+#include "app/soft_version_host.h"
 #include "device/window_messages.h"
 #include "platform/xkb_layout.h"
 #include "toolkit/menu_wnd.h"
@@ -428,8 +429,11 @@ void CZPHMainWnd::onMouseNavClick(TNotifyUI& /*msg*/) {
 }
 
 void CZPHMainWnd::onUpdateClick(TNotifyUI& /*msg*/) {
-    // The version window is not part of this build yet.
-    util::debugLog("update: not available\n");
+    if (app_.flags().keysOnly.load()) {
+        return;
+    }
+    SoftVersionWindowHost host(app_, *this, update_);
+    update::pages::RunSoftVersion(*this, host);
 }
 
 // --- close, tray and exit ---------------------------------------------------------------------

@@ -154,6 +154,7 @@ public:
     [[nodiscard]] std::filesystem::path selectedWriterLock() const;
     // The settings window while it is open, or nullptr.
     [[nodiscard]] ui::Setting* settingWindow() const { return setting_.get(); }
+    [[nodiscard]] UpdateControl& updateControl() { return update_; }
     // Closes the settings window (when open): the overlay goes, the texts are this window's
     // again.
     void CloseSettingWindow();
