@@ -432,8 +432,14 @@ void CZPHMainWnd::onUpdateClick(TNotifyUI& /*msg*/) {
     if (app_.flags().keysOnly.load()) {
         return;
     }
+    closeMessageBox();
+    showControl("tranWnd_setting", true); // the window behind is dimmed, as for the settings
+    const std::weak_ptr<void> alive = AliveToken();
     SoftVersionWindowHost host(app_, *this, update_);
     update::pages::RunSoftVersion(*this, host);
+    if (!alive.expired()) {
+        showControl("tranWnd_setting", false);
+    }
 }
 
 // --- close, tray and exit ---------------------------------------------------------------------

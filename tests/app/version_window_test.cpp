@@ -6,6 +6,7 @@
 #include "app_rig.h"
 #include "device/window_messages.h"
 #include "support/http_server.h"
+#include "settings/ini_file.h"
 #include "update/pages/soft_version.h"
 #include "update/version_files.h"
 
@@ -80,6 +81,7 @@ TEST(VersionWindow, ItOpensAt800By572WithItsTitleAndTheShippedInstallation) {
     EXPECT_EQ(shipped->severCenterUrl, "");
     const bool seen = withVersionWindow(rig, [&](SoftVersion& w) {
         EXPECT_EQ(w.GetWindowRect().size(), update::pages::kSoftVersionSize);
+        EXPECT_TRUE(rig.find("tranWnd_setting")->IsVisible()) << "the main window is dimmed";
         EXPECT_EQ(w.GetWindowText(), QStringLiteral("Software version"));
         EXPECT_EQ(w.currentVersion(), GLIDE_VERSION);
         EXPECT_FALSE(in(w, "btn_TempBtn")->IsVisible());
@@ -95,6 +97,7 @@ TEST(VersionWindow, ItOpensAt800By572WithItsTitleAndTheShippedInstallation) {
             << boxText(w).toStdString();
     });
     EXPECT_TRUE(seen);
+    EXPECT_FALSE(rig.find("tranWnd_setting")->IsVisible());
 }
 
 TEST(VersionWindow, TheServersVersionFileIsDownloadedAndCompared) {
@@ -320,6 +323,45 @@ TEST(VersionWindow, ARunningUpdaterIsBroughtForwardInsteadOfStartedAgain) {
     EXPECT_TRUE(rig.startedPrograms().empty());
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0], std::make_pair(running.pid(), std::string("AutoUpdate")));
+}
+
+// With GLIDE_PAGE_SHOTS set to a folder, the window is saved there in both skins as a new user
+// meets it: with a server that offers a newer version (version-update-*.png: the versions
+// compared, the installer offered) and with one that offers none (version-none-*.png).
+TEST(VersionWindow, ScreenshotsInBothSkins) {
+    const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "GLIDE_PAGE_SHOTS names no folder";
+    }
+    for (const auto& [newest, name] : {std::pair{"1.1.0", "update"}, std::pair{"1.0.0", "none"}}) {
+        HttpServer server([newest = std::string(newest)](const std::string& path) {
+            HttpAnswer answer;
+            answer.body = path == "/version.json"
+                              ? R"({"SeverVersion":{"MaxVersion":")" + newest + R"("}})"
+                              : std::string(4096, 'x');
+            return answer;
+        });
+        const std::string installer =
+            std::string_view(name) == "update" ? server.url("/glide-1.1.0.run") : std::string();
+        for (const char* skin : {"res", "res_black"}) {
+            SCOPED_TRACE(skin);
+            AppRig rig(RigOptions().withFile(std::string(update::kLocalVersionPath),
+                                             localVersion(server.url("/version.json"), installer)));
+            settings::iniWriteString(rig.folder() / "res/MouseDock/MouseA/Config/DeviceFeature.ini",
+                                     "Config", "ResPath", skin);
+            rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / skin).string()));
+            rig.start();
+            withVersionWindow(rig, [&](SoftVersion& w) {
+                clickIn(w, "btn_DownVersion");
+                ASSERT_TRUE(rig.pumpUntil([&] { return in(w, "btn_DownVersion")->IsEnabled(); }));
+                clickIn(w, "btn_IndexVersion");
+                toolkit::testing::pump();
+                const QString file = QString::fromUtf8(dir) + "/version-" + name +
+                                     (std::string_view(skin) == "res" ? "-light.png" : "-dark.png");
+                EXPECT_TRUE(w.GetWidget()->grab().save(file));
+            });
+        }
+    }
 }
 
 } // namespace
