@@ -33,9 +33,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glide-blelist: %s: %s\n", argv[2], ex.what());
         return 1;
     }
+    const std::string encrypted = catalogue::encryptBleList(*text, catalogue::bleListPassPhrase());
+    if (encrypted.empty()) {
+        std::fprintf(stderr, "glide-blelist: the cipher library (libcrypto.so.3) cannot be loaded\n");
+        return 1;
+    }
     std::string error;
-    if (!util::saveFileAtomically(
-            argv[3], catalogue::encryptBleList(*text, catalogue::bleListPassPhrase()), &error)) {
+    if (!util::saveFileAtomically(argv[3], encrypted, &error)) {
         std::fprintf(stderr, "glide-blelist: %s\n", error.c_str());
         return 1;
     }

@@ -9,7 +9,6 @@
 #include "platform/evdev_key_source.h"
 #include "platform/x11_focus_source.h"
 #include "settings/ini_file.h"
-#include "update/http_transfer.h"
 #include "ui/skin.h"
 #include "util/data_folder.h"
 #include "util/log.h"
@@ -147,8 +146,6 @@ QString readInstanceName(const std::filesystem::path& programFolder) {
 }
 
 int runGlide(int argc, char** argv) {
-    // libcurl's global state, once on the main thread before any transfer (the update worker).
-    const update::CurlGlobal curl;
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // hidden to the tray is still running
     QString error;

@@ -2,6 +2,7 @@
 
 #include "util/atomic_file.h"
 #include "util/log.h"
+#include "util/shared_library.h"
 
 #include <array>
 #include <memory>
@@ -15,18 +16,60 @@ namespace {
 
 constexpr std::size_t kIvSize = 16;
 
+// The cipher library's functions this list needs, loaded by the first list read or written
+// (a window on a cable or dongle never reads the list, and so never pays for the library).
+struct Cipher {
+    decltype(&EVP_BytesToKey) bytesToKey = nullptr;
+    decltype(&EVP_aes_256_cbc) aes256Cbc = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&EVP_CIPHER_CTX_new) contextNew = nullptr;
+    decltype(&EVP_CIPHER_CTX_free) contextFree = nullptr;
+    decltype(&EVP_DecryptInit_ex) decryptInit = nullptr;
+    decltype(&EVP_DecryptUpdate) decryptUpdate = nullptr;
+    decltype(&EVP_DecryptFinal_ex) decryptFinal = nullptr;
+    decltype(&EVP_EncryptInit_ex) encryptInit = nullptr;
+    decltype(&EVP_EncryptUpdate) encryptUpdate = nullptr;
+    decltype(&EVP_EncryptFinal_ex) encryptFinal = nullptr;
+    decltype(&HMAC) hmac = nullptr;
+    std::string error; // why the library cannot be used; empty when it can
+};
+
+const Cipher& cipher() {
+    static const Cipher loaded = [] {
+        static util::SharedLibrary library("libcrypto.so.3");
+        Cipher c;
+        library.bind(c.bytesToKey, "EVP_BytesToKey");
+        library.bind(c.aes256Cbc, "EVP_aes_256_cbc");
+        library.bind(c.sha256, "EVP_sha256");
+        library.bind(c.contextNew, "EVP_CIPHER_CTX_new");
+        library.bind(c.contextFree, "EVP_CIPHER_CTX_free");
+        library.bind(c.decryptInit, "EVP_DecryptInit_ex");
+        library.bind(c.decryptUpdate, "EVP_DecryptUpdate");
+        library.bind(c.decryptFinal, "EVP_DecryptFinal_ex");
+        library.bind(c.encryptInit, "EVP_EncryptInit_ex");
+        library.bind(c.encryptUpdate, "EVP_EncryptUpdate");
+        library.bind(c.encryptFinal, "EVP_EncryptFinal_ex");
+        library.bind(c.hmac, "HMAC");
+        if (!library.ok()) {
+            c.error = library.error();
+        }
+        return c;
+    }();
+    return loaded;
+}
+
 struct Key {
     std::array<unsigned char, 32> bytes{};
     bool ok = false;
 };
 
-Key deriveKey(std::string_view passPhrase) {
+Key deriveKey(const Cipher& c, std::string_view passPhrase) {
     Key key;
     std::array<unsigned char, 16> unusedIv{};
-    key.ok = EVP_BytesToKey(EVP_aes_256_cbc(), EVP_sha256(), nullptr,
-                            reinterpret_cast<const unsigned char*>(passPhrase.data()),
-                            static_cast<int>(passPhrase.size()), 1, key.bytes.data(),
-                            unusedIv.data()) == 32;
+    key.ok = c.bytesToKey(c.aes256Cbc(), c.sha256(), nullptr,
+                          reinterpret_cast<const unsigned char*>(passPhrase.data()),
+                          static_cast<int>(passPhrase.size()), 1, key.bytes.data(),
+                          unusedIv.data()) == 32;
     return key;
 }
 
@@ -51,15 +94,22 @@ std::optional<std::string> decryptBleList(std::string_view encrypted, std::strin
         fail(error, "无法完成解密");
         return std::nullopt;
     }
-    const Key key = deriveKey(passPhrase);
-    CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const Cipher& c = cipher();
+    if (!c.error.empty()) {
+        if (error != nullptr) {
+            *error = c.error;
+        }
+        return std::nullopt;
+    }
+    const Key key = deriveKey(c, passPhrase);
+    CipherContext ctx(c.contextNew(), c.contextFree);
     if (!ctx) {
         fail(error, "无法创建解密上下文");
         return std::nullopt;
     }
     const auto* iv = reinterpret_cast<const unsigned char*>(encrypted.data());
     if (!key.ok ||
-        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.bytes.data(), iv) != 1) {
+        c.decryptInit(ctx.get(), c.aes256Cbc(), nullptr, key.bytes.data(), iv) != 1) {
         fail(error, "无法设置解密算法和密钥");
         return std::nullopt;
     }
@@ -70,7 +120,7 @@ std::optional<std::string> decryptBleList(std::string_view encrypted, std::strin
     constexpr std::size_t kChunk = 4096;
     for (std::size_t at = 0; at < body.size(); at += kChunk) {
         const std::size_t n = std::min(kChunk, body.size() - at);
-        if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + total,
+        if (c.decryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + total,
                               &produced, reinterpret_cast<const unsigned char*>(body.data()) + at,
                               static_cast<int>(n)) != 1) {
             fail(error, "无法解密输入数据");
@@ -78,7 +128,7 @@ std::optional<std::string> decryptBleList(std::string_view encrypted, std::strin
         }
         total += produced;
     }
-    if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + total,
+    if (c.decryptFinal(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + total,
                             &produced) != 1) {
         fail(error, "无法完成解密");
         return std::nullopt;
@@ -88,22 +138,27 @@ std::optional<std::string> decryptBleList(std::string_view encrypted, std::strin
 }
 
 std::string encryptBleList(std::string_view plaintext, std::string_view passPhrase) {
-    const Key key = deriveKey(passPhrase);
+    const Cipher& c = cipher();
+    if (!c.error.empty()) {
+        util::debugLog("%s\n", c.error.c_str());
+        return {};
+    }
+    const Key key = deriveKey(c, passPhrase);
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     unsigned macLen = 0;
-    HMAC(EVP_sha256(), key.bytes.data(), static_cast<int>(key.bytes.size()),
-         reinterpret_cast<const unsigned char*>(plaintext.data()), plaintext.size(), mac.data(),
-         &macLen);
+    c.hmac(c.sha256(), key.bytes.data(), static_cast<int>(key.bytes.size()),
+           reinterpret_cast<const unsigned char*>(plaintext.data()), plaintext.size(), mac.data(),
+           &macLen);
     std::string out(reinterpret_cast<const char*>(mac.data()), kIvSize);
-    CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    CipherContext ctx(c.contextNew(), c.contextFree);
     std::string body(plaintext.size() + 32, '\0');
     int n1 = 0;
     int n2 = 0;
-    EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.bytes.data(), mac.data());
-    EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(body.data()), &n1,
+    c.encryptInit(ctx.get(), c.aes256Cbc(), nullptr, key.bytes.data(), mac.data());
+    c.encryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(body.data()), &n1,
                       reinterpret_cast<const unsigned char*>(plaintext.data()),
                       static_cast<int>(plaintext.size()));
-    EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(body.data()) + n1, &n2);
+    c.encryptFinal(ctx.get(), reinterpret_cast<unsigned char*>(body.data()) + n1, &n2);
     body.resize(static_cast<std::size_t>(n1 + n2));
     return out + body;
 }

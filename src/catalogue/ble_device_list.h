@@ -23,7 +23,7 @@ std::optional<std::string> decryptBleList(std::string_view encrypted, std::strin
 
 // Encrypts `plaintext` in the list's format. The IV is derived from the key and the plaintext
 // (HMAC-SHA-256), so the same list always gives the same file and different lists never share
-// an IV.
+// an IV. Empty when the cipher library cannot be loaded.
 std::string encryptBleList(std::string_view plaintext, std::string_view passPhrase);
 
 // Decrypts the file `input` into the file `output` (".temp" is appended when both are the

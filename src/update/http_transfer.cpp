@@ -1,5 +1,7 @@
 #include "update/http_transfer.h"
 
+#include "util/shared_library.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -35,6 +37,40 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return t->limits->cancel != nullptr && t->limits->cancel->load() ? 1 : 0;
 }
 
+// libcurl's functions, loaded by the first transfer (a start without an update check never
+// loads libcurl, nor the TLS libraries it brings). Its global set-up runs once, here.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    std::string error; // why transfers cannot be made; empty when they can
+};
+
+const Curl& curl() {
+    static const Curl loaded = [] {
+        static util::SharedLibrary library("libcurl.so.4");
+        Curl c;
+        library.bind(c.globalInit, "curl_global_init");
+        library.bind(c.easyInit, "curl_easy_init");
+        library.bind(c.easySetopt, "curl_easy_setopt");
+        library.bind(c.easyPerform, "curl_easy_perform");
+        library.bind(c.easyGetinfo, "curl_easy_getinfo");
+        library.bind(c.easyCleanup, "curl_easy_cleanup");
+        library.bind(c.easyStrerror, "curl_easy_strerror");
+        if (!library.ok()) {
+            c.error = library.error();
+        } else if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            c.error = "libcurl cannot be set up";
+        }
+        return c;
+    }();
+    return loaded;
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) {
         return false;
@@ -50,14 +86,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 }
 
 } // namespace
-
-CurlGlobal::CurlGlobal() : ok_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
-
-CurlGlobal::~CurlGlobal() {
-    if (ok_) {
-        curl_global_cleanup();
-    }
-}
 
 bool isWebAddress(std::string_view url) {
     const std::string_view rest = startsWith(url, "https://") ? url.substr(8)
@@ -81,36 +109,40 @@ TransferResult httpGet(const std::string& url, const TransferLimits& limits,
         result.error = "not an http or https address";
         return result;
     }
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                   &curl_easy_cleanup);
-    if (!curl) {
+    const Curl& c = curl();
+    if (!c.error.empty()) {
+        result.error = c.error;
+        return result;
+    }
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(c.easyInit(), c.easyCleanup);
+    if (!handle) {
         result.error = "the transfer could not be set up";
         return result;
     }
     Transfer t{&limits, &sink, 0, {}};
-    CURL* h = curl.get();
+    CURL* h = handle.get();
     char message[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+    c.easySetopt(h, CURLOPT_URL, url.c_str());
+    c.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easySetopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    c.easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    c.easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    c.easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    c.easySetopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+    c.easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::chrono::milliseconds(limits.connectTimeout).count()));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+    c.easySetopt(h, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(std::chrono::milliseconds(limits.totalTimeout).count()));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
+    c.easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    c.easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+    c.easySetopt(h, CURLOPT_WRITEDATA, &t);
+    c.easySetopt(h, CURLOPT_NOPROGRESS, 0L);
+    c.easySetopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    c.easySetopt(h, CURLOPT_XFERINFODATA, &t);
+    c.easySetopt(h, CURLOPT_ERRORBUFFER, message);
 
-    const CURLcode code = curl_easy_perform(h);
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    const CURLcode code = c.easyPerform(h);
+    c.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
     if (code == CURLE_OK) {
         result.complete = true;
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
@@ -118,7 +150,7 @@ TransferResult httpGet(const std::string& url, const TransferLimits& limits,
     } else if (!t.refusal.empty()) {
         result.error = t.refusal;
     } else {
-        result.error = message[0] != '\0' ? message : curl_easy_strerror(code);
+        result.error = message[0] != '\0' ? message : c.easyStrerror(code);
     }
     return result;
 }

@@ -1,7 +1,7 @@
 // One HTTP GET through libcurl, in the safe form: http and https only, TLS verification on,
 // redirections not followed, no signals, connect and total timeouts, a size cap, and a flag
-// that cancels the transfer from another thread. Blocking: call it on a worker, never on the
-// UI thread. No Qt.
+// that cancels the transfer from another thread. libcurl is loaded by the first transfer.
+// Blocking: call it on a worker, never on the UI thread. No Qt.
 #pragma once
 
 #include <atomic>
@@ -12,20 +12,6 @@
 #include <string_view>
 
 namespace glide::update {
-
-// libcurl's global state, set up once on the main thread before any transfer and cleaned up
-// at exit (per-request global set-up is not thread-safe). Make one in main().
-class CurlGlobal {
-public:
-    CurlGlobal();
-    ~CurlGlobal();
-    CurlGlobal(const CurlGlobal&) = delete;
-    CurlGlobal& operator=(const CurlGlobal&) = delete;
-    [[nodiscard]] bool ok() const { return ok_; }
-
-private:
-    bool ok_ = false;
-};
 
 struct TransferLimits {
     std::size_t maxBytes = std::size_t{1} << 20; // a longer body fails the transfer

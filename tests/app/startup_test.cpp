@@ -238,6 +238,19 @@ TEST_F(RealProgram, HandsOverToTheRunningOneAndEndsWithZero) {
     end(*first);
 }
 
+TEST_F(RealProgram, TheWindowRunsWithoutTheTransferAndCipherLibraries) {
+    // Loaded by the first update check and the first Bluetooth list read, never by a start.
+    const auto rt = runtime("runtime");
+    auto p = start(rt);
+    ASSERT_TRUE(listening(*p, rt)) << p->readAllStandardError().toStdString();
+    const std::string maps =
+        glide::testing::readFile("/proc/" + std::to_string(p->processId()) + "/maps");
+    EXPECT_NE(maps.find("libQt6Widgets"), std::string::npos);
+    EXPECT_EQ(maps.find("libcurl"), std::string::npos);
+    EXPECT_EQ(maps.find("libcrypto"), std::string::npos);
+    end(*p);
+}
+
 TEST_F(RealProgram, AKilledInstanceLeavesNoNameBehindAndEachRuntimeFolderHasItsOwn) {
     const auto one = runtime("one");
     const auto two = runtime("two");

@@ -25,9 +25,6 @@ using testing::HttpAnswer;
 using testing::HttpServer;
 using testing::TempDir;
 
-// A global libcurl set-up for the whole test program, as main() does in the programs.
-const CurlGlobal kCurl;
-
 HttpAnswer answerWith(int status, std::string body) {
     HttpAnswer answer;
     answer.status = status;

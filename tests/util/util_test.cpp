@@ -4,6 +4,7 @@
 #include "util/guid.h"
 #include "util/log.h"
 #include "util/program_path.h"
+#include "util/shared_library.h"
 #include "util/utf16.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,28 @@ TEST(ProgramPath, ProgramsAreFoundOnThePathOrByAnAbsolutePathOnly) {
     EXPECT_EQ(call->arguments, (std::vector<std::string>{"--show", "a b"}));
     EXPECT_EQ(programCall("   ", path), std::nullopt);
     EXPECT_EQ(programCall("missing --show", path), std::nullopt);
+}
+
+TEST(SharedLibrary, BindsWhatIsThereAndNamesWhatIsNot) {
+    SharedLibrary libc("libc.so.6");
+    std::size_t (*length)(const char*) = nullptr;
+    libc.bind(length, "strlen");
+    ASSERT_TRUE(libc.ok()) << libc.error();
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length("four"), 4U);
+    void (*missing)() = nullptr;
+    libc.bind(missing, "glide_no_such_function");
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_FALSE(libc.ok());
+    EXPECT_EQ(libc.error(), "libc.so.6 has no glide_no_such_function");
+
+    SharedLibrary absent("libglide-no-such-library.so.0");
+    int (*f)() = nullptr;
+    absent.bind(f, "f");
+    EXPECT_FALSE(absent.ok());
+    EXPECT_EQ(f, nullptr);
+    EXPECT_NE(absent.error().find("libglide-no-such-library.so.0"), std::string::npos)
+        << absent.error();
 }
 
 TEST(DebugLog, SinkReceivesFormattedEntries) {
