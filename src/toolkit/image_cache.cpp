@@ -42,32 +42,57 @@ std::unique_ptr<ImageCache::Picture> loadDrawing(const QString& path) {
     return pic->size.isEmpty() ? nullptr : std::move(pic);
 }
 
+QImage readRaster(const QString& path) {
+    QImageReader reader(path);
+    QImage image = reader.read();
+    // In place: a converted copy would double a large picture's memory for a moment.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
 std::unique_ptr<ImageCache::Picture> loadPicture(const QString& path) {
     if (isSvgFile(path)) {
         return loadDrawing(path);
     }
-    if (const QString twin = vectorTwin(path); !twin.isEmpty()) {
-        if (auto drawing = loadDrawing(twin)) {
-            drawing->twin = true;
-            return drawing;
-        }
-    }
     auto pic = std::make_unique<ImageCache::Picture>();
-    QImageReader reader(path);
-    pic->raster = reader.read();
+    pic->raster = readRaster(path);
+    if (const QString twin = vectorTwin(path); !twin.isEmpty()) {
+        if (pic->raster.isNull()) {
+            return loadDrawing(twin); // an unreadable picture: its drawing alone
+        }
+        pic->twin = twin;
+        pic->picture = pic->raster;
+    }
     if (pic->raster.isNull()) {
         return nullptr;
     }
-    // In place: a converted copy would double a large picture's memory for a moment.
-    pic->raster.convertTo(QImage::Format_ARGB32_Premultiplied);
     pic->size = pic->raster.size();
     return pic;
 }
 
-// The raster form of a picture at `scale` device pixels a pixel (SVG rendered once for each
-// scale asked for last; raster files as they are, at scale 1).
-const QImage& rasterOf(ImageCache::Picture& pic, int scale) {
-    if (pic.svg && (pic.raster.isNull() || pic.rasterScale != scale)) {
+// The raster form of a picture at `scale` device pixels a pixel: raster files as they are, at
+// scale 1; SVG files, and twins above 1 x, rendered once for the scale asked for last.
+// `scale` becomes the scale of what is returned.
+const QImage& rasterOf(ImageCache::Picture& pic, int& scale) {
+    if (!pic.twin.isEmpty() && scale == 1) {
+        pic.raster = pic.picture;
+        pic.rasterScale = 1;
+        return pic.raster;
+    }
+    if (!pic.twin.isEmpty() && !pic.svg) {
+        if (auto drawing = loadDrawing(pic.twin)) {
+            pic.svg = std::move(drawing->svg);
+        } else {
+            pic.twin.clear(); // an unreadable drawing: the picture alone, scaled
+            pic.raster = pic.picture;
+            pic.rasterScale = 1;
+        }
+    }
+    if (!pic.svg) {
+        scale = 1;
+        return pic.raster;
+    }
+    if (pic.raster.isNull() || pic.rasterScale != scale) {
         pic.raster = QImage(pic.size * scale, QImage::Format_ARGB32_Premultiplied);
         pic.raster.fill(Qt::transparent);
         pic.rasterScale = scale;
@@ -178,7 +203,7 @@ bool drawImage(QPainter& painter, ImageCache& cache, const QString& resourcePath
     painter.save();
     painter.setOpacity(painter.opacity() * desc.fade / 255.0);
     const bool plain = desc.corner.isNull() && !desc.xtiled && !desc.ytiled;
-    if (pic->svg && plain && !pic->twin) {
+    if (pic->svg && plain && pic->twin.isEmpty()) {
         // Vector pictures are rendered straight into the target for sharp edges; the source
         // rectangle (in natural-size pixels) becomes the view box.
         const QRectF box = pic->svg->viewBoxF();
@@ -196,7 +221,8 @@ bool drawImage(QPainter& painter, ImageCache& cache, const QString& resourcePath
         // stays sharp at 1.5 x and 2 x too; the twin of a picture always is, as fast to draw
         // as the picture.
         const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-        const int k = pic->svg ? std::clamp(static_cast<int>(std::ceil(dpr)), 1, 4) : 1;
+        const bool drawing = pic->svg || !pic->twin.isEmpty();
+        int k = drawing ? std::clamp(static_cast<int>(std::ceil(dpr)), 1, 4) : 1;
         const QImage& image = rasterOf(*pic, k);
         if (dst.size() != src.size() || k > 1) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,7 +1,9 @@
 // Pictures of the skins (PNG, JPEG, GIF first frame, SVG), loaded once per resolved path, and
 // the drawing of image descriptions. A PNG picture with the drawing it was made from beside
-// it ("X.svg" for "X.png") is drawn from the drawing; drawings are drawn at the device pixel
-// ratio, so that they stay sharp at 1.5 x and 2 x. UI thread only.
+// it ("X.svg" for "X.png") is drawn from the drawing above 1 x, so that it stays sharp at
+// 1.5 x and 2 x; at 1 x the picture, which is that drawing rendered at 1 x, is drawn as it is
+// and the drawing is never parsed (decoding a picture costs a fraction of rendering it).
+// UI thread only.
 #pragma once
 
 #include "toolkit/attribute_parse.h"
@@ -22,8 +24,9 @@ public:
     struct Picture {
         QImage raster;                     // raster files, and SVG files once rasterised
         int rasterScale = 1;               // device pixels a pixel of `raster` (SVG files)
-        std::shared_ptr<QSvgRenderer> svg; // SVG files, and PNG files with an SVG twin
-        bool twin = false;                 // drawn from the SVG twin of a PNG file
+        std::shared_ptr<QSvgRenderer> svg; // SVG files, and twins once drawn above 1 x
+        QString twin;                      // the drawing beside a PNG file, drawn above 1 x
+        QImage picture;                    // that PNG file: the twin's raster at 1 x
         QSize size;                        // natural size in pixels
     };
 

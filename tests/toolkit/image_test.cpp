@@ -145,6 +145,18 @@ TEST_F(ImageTest, SvgPicturesAreCutByTheirSourceRectangleToo) {
 // A PNG picture with the drawing it was made from beside it is drawn from the drawing, at the
 // device pixel ratio of what it is drawn on: at 2 x the edge between two colours is as sharp
 // as the device's pixels, for a plain picture and for one with corners (which is rasterised).
+// Draws `desc` of `folder` into a 32 x 32 rectangle of a device at `ratio` device pixels a pixel.
+QImage drawnAt(ImageCache& cache, const QString& folder, const char* desc, int ratio) {
+    QImage device(32 * ratio, 32 * ratio, QImage::Format_ARGB32);
+    device.setDevicePixelRatio(ratio);
+    device.fill(Qt::transparent);
+    QPainter p(&device);
+    const auto d = parseImageDesc(QString::fromLatin1(desc));
+    EXPECT_TRUE(d.has_value());
+    EXPECT_TRUE(d && drawImage(p, cache, folder, *d, QRect(0, 0, 32, 32)));
+    return device;
+}
+
 TEST_F(ImageTest, PicturesWithADrawingBesideThemAreSharpAtTwiceThePixelRatio) {
     writeSheet(dir_ / "mark.png", {kGrey}); // what a build made of the drawing, at 1 x
     // A one-pixel stripe: at 2 x it covers exactly two device pixels.
@@ -155,20 +167,28 @@ TEST_F(ImageTest, PicturesWithADrawingBesideThemAreSharpAtTwiceThePixelRatio) {
     const QString folder = QString::fromStdString(dir_.path().string());
     for (const char* desc : {"file='mark.png'", "file='mark.png' corner='4,4,4,4'"}) {
         SCOPED_TRACE(desc);
-        QImage device(64, 64, QImage::Format_ARGB32);
-        device.setDevicePixelRatio(2);
-        device.fill(Qt::transparent);
-        {
-            QPainter p(&device);
-            const auto d = parseImageDesc(QString::fromLatin1(desc));
-            ASSERT_TRUE(d.has_value());
-            ASSERT_TRUE(drawImage(p, cache, folder, *d, QRect(0, 0, 32, 32)));
-        }
+        const QImage device = drawnAt(cache, folder, desc, 2);
         EXPECT_EQ(device.pixel(29, 32), kWhite);
         EXPECT_EQ(device.pixel(30, 32), kMarker) << "the drawing, not the grey picture";
         EXPECT_EQ(device.pixel(31, 32), kMarker);
         EXPECT_EQ(device.pixel(32, 32), kWhite);
+        // At 1 x the picture is the drawing's rendering: it is drawn as it is, and back at
+        // 2 x the drawing again.
+        const QImage plain = drawnAt(cache, folder, desc, 1);
+        EXPECT_EQ(plain.pixel(15, 16), kGrey);
+        EXPECT_EQ(plain.pixel(1, 1), kMarker);
+        EXPECT_EQ(drawnAt(cache, folder, desc, 2).pixel(30, 32), kMarker);
     }
+}
+
+TEST_F(ImageTest, APictureWhoseDrawingCannotBeReadIsDrawnScaledAtTwiceThePixelRatio) {
+    writeSheet(dir_ / "sheet.png", {kRed, kGreen});
+    dir_.write("sheet.svg", "<svg this is not a drawing");
+    ImageCache cache;
+    const QString folder = QString::fromStdString(dir_.path().string());
+    const QImage device = drawnAt(cache, folder, "file='sheet.png' source='32,0,64,32'", 2);
+    EXPECT_EQ(device.pixel(32, 32), kGreen) << "the second cell, cut in picture pixels";
+    EXPECT_EQ(device.pixel(2, 2), kMarker);
 }
 
 TEST_F(ImageTest, MissingPicturesDrawNothingAndSkinSwitchesReadPicturesAgain) {
