@@ -14,10 +14,12 @@
 #include "util/log.h"
 
 #include <cstdio>
+#include <thread>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QTimer>
 #include <QWidget>
 
@@ -148,6 +150,10 @@ QString readInstanceName(const std::filesystem::path& programFolder) {
 int runGlide(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // hidden to the tray is still running
+    // The desktop's fonts are listed on a thread of its own while the data folder, the
+    // documents and the skin are read: the window's first text waits for that list only if
+    // it is not done by then (the font database is thread-safe).
+    const std::jthread fontList([] { QFontDatabase::families(); });
     QString error;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
