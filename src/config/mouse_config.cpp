@@ -284,8 +284,10 @@ macros::SaveOutcome MouseConfig::save(const fs::path& path) {
     bool merged = false;
     if (!theirs.is_null() && !base.document.is_null() && base.file == path &&
         theirs != base.document) {
-        document = macros::mergeJson(base.document, document, theirs);
+        std::vector<std::string> conflicts;
+        document = macros::mergeJson(base.document, document, theirs, {}, &conflicts);
         merged = document != toJson();
+        macros::reportMergeConflicts(path, conflicts);
     }
     macros::SaveOutcome outcome =
         macros::saveDocumentFile(path, macros::dumpJson(document), invalid);
@@ -305,7 +307,9 @@ bool MouseConfig::takeChangesFrom(const fs::path& deviceFolder) {
         return false;
     }
     const Json ours = toJson();
-    const Json merged = macros::mergeJson(base.document, ours, theirs);
+    std::vector<std::string> conflicts;
+    const Json merged = macros::mergeJson(base.document, ours, theirs, {}, &conflicts);
+    macros::reportMergeConflicts(file, conflicts);
     base.document = std::move(theirs);
     if (merged == ours) {
         return false;

@@ -29,6 +29,13 @@ std::string SaveOutcome::notice() const {
            " before it was replaced.";
 }
 
+void reportMergeConflicts(const fs::path& path, const std::vector<std::string>& conflicts) {
+    for (const std::string& at : conflicts) {
+        util::debugLog("%s: %s was changed by another program too; this save's value is kept\n",
+                       path.string().c_str(), at.c_str());
+    }
+}
+
 std::string reportFileError(const fs::path& path, std::string_view message) {
     std::string text = path.string();
     text += ": ";

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glide::macros {
 
@@ -83,6 +84,11 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path
 // aside; when that fails nothing is saved.
 SaveOutcome saveDocumentFile(const std::filesystem::path& path, std::string_view bytes,
                              bool keepExisting);
+
+// Writes one line to the debug log for each value both programs changed, whose value from this
+// program's save was kept (mergeJson's conflicts).
+void reportMergeConflicts(const std::filesystem::path& path,
+                          const std::vector<std::string>& conflicts);
 
 // "<path>: <message>", also written to the debug log (the channel for reader errors).
 std::string reportFileError(const std::filesystem::path& path, std::string_view message);

@@ -1,5 +1,6 @@
 #include "macros/macro_library.h"
 
+#include "macros/json_merge.h"
 #include "util/guid.h"
 #include "util/utf16.h"
 
@@ -125,6 +126,7 @@ LoadOutcome MacroLibrary::Load() {
         document_ = Json::object();
         groups_.clear();
         keepFileAside_ = false;
+        base_ = Json::object(); // what another program creates meanwhile is its own
         return {LoadStatus::Missing, {}};
     }
     if (read.status == LoadStatus::Invalid) {
@@ -136,6 +138,7 @@ LoadOutcome MacroLibrary::Load() {
         document_ = std::move(read.document);
         groups_ = std::move(groups);
         keepFileAside_ = false;
+        base_ = document_;
         return {};
     } catch (const std::exception& e) {
         keepFileAside_ = true;
@@ -143,12 +146,73 @@ LoadOutcome MacroLibrary::Load() {
     }
 }
 
+namespace {
+
+// What the file holds now as a library (completed as a load completes it), or null when it is
+// missing or does not load; `invalid` says whether it exists but does not load.
+Json fileLibrary(const fs::path& file, bool* invalid) {
+    JsonFile read = readJsonFile(file);
+    *invalid = read.status == LoadStatus::Invalid;
+    if (read.status != LoadStatus::Loaded) {
+        return nullptr;
+    }
+    try {
+        (void)readMacroLibrary(read.document);
+        return std::move(read.document);
+    } catch (const std::exception&) {
+        *invalid = true;
+        return nullptr;
+    }
+}
+
+// Groups and macros are records by their GUIDs: each program's added, removed and changed
+// ones survive the other's save.
+const MergeRules kLibraryRules{{std::string(kGroupGuidKey), std::string(kMacroGuidKey)}};
+
+} // namespace
+
 SaveOutcome MacroLibrary::Save() {
-    SaveOutcome outcome = saveDocumentFile(file_, dumpJson(document_), keepFileAside_);
+    bool invalid = false;
+    const Json theirs = fileLibrary(file_, &invalid);
+    Json document = document_;
+    std::vector<MacroGroup> groups;
+    bool merged = false;
+    if (!theirs.is_null() && !base_.is_null() && theirs != base_) {
+        std::vector<std::string> conflicts;
+        Json mixed = mergeJson(base_, document_, theirs, kLibraryRules, &conflicts);
+        try {
+            groups = readMacroLibrary(mixed);
+            merged = mixed != document_;
+            document = std::move(mixed);
+            reportMergeConflicts(file_, conflicts);
+        } catch (const std::exception& e) {
+            // Cannot happen with two libraries; should it, this program's library is saved whole.
+            reportFileError(file_,
+                            std::string("the other program's changes were not taken: ") + e.what());
+        }
+    }
+    SaveOutcome outcome = saveDocumentFile(file_, dumpJson(document), keepFileAside_ || invalid);
     if (outcome.saved || !outcome.keptAside.empty()) {
         keepFileAside_ = false;
     }
+    if (outcome.saved) {
+        if (merged) {
+            document_ = document;
+            groups_ = std::move(groups);
+            outcome.tookOtherChanges = true;
+        }
+        base_ = std::move(document);
+    }
     return outcome;
+}
+
+std::size_t MacroLibrary::groupIndex(std::string_view guid, std::size_t fallback) const {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g].guid == guid) {
+            return g;
+        }
+    }
+    return fallback;
 }
 
 Json& MacroLibrary::groupObject(std::size_t group) {
@@ -201,7 +265,9 @@ EditResult MacroLibrary::AddGroup(std::string_view baseName) {
                         {kForbidViewKey, false},
                         {kMacrosKey, Json::array()}});
     groups_.push_back(std::move(group));
-    return saved(groups_.size() - 1);
+    EditResult result = saved(groups_.size() - 1);
+    result.index = groupIndex(*guid, result.index); // the save may have taken other groups in
+    return result;
 }
 
 EditResult MacroLibrary::AddMacro(std::size_t group, std::string_view baseName,
@@ -231,7 +297,16 @@ EditResult MacroLibrary::AddMacro(std::size_t group, std::string_view baseName,
     Json& list = groupObject(group)[kMacrosKey];
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), macroEntryJson(entry));
     macros.insert(macros.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-    return saved(at);
+    const std::string groupGuid = groups_[group].guid;
+    EditResult result = saved(at);
+    if (result.save.tookOtherChanges) {
+        const std::size_t g = groupIndex(groupGuid, group);
+        const auto& now = groups_[g].macros;
+        const auto it = std::find_if(now.begin(), now.end(),
+                                     [&](const MacroEntry& m) { return m.guid == *guid; });
+        result.index = it == now.end() ? at : static_cast<std::size_t>(it - now.begin());
+    }
+    return result;
 }
 
 EditResult MacroLibrary::RenameGroup(std::size_t group, std::string_view name) {
@@ -330,7 +405,8 @@ EditResult MacroLibrary::DeleteStep(std::size_t group, std::size_t macro, std::s
 
 EditResult MacroLibrary::ReplaceStep(std::size_t group, std::size_t macro, std::size_t position,
                                      const StepInsert& step) {
-    if (!hasMacro(group, macro) || !replaceStep(groups_[group].macros[macro].steps, position, step)) {
+    if (!hasMacro(group, macro) ||
+        !replaceStep(groups_[group].macros[macro].steps, position, step)) {
         return refused(EditStatus::OutOfRange);
     }
     storeSteps(group, macro);

@@ -91,9 +91,15 @@ public:
     // Reads the file. Missing: the library becomes empty. Invalid: nothing changes, the error is
     // logged, and the next save keeps the file aside.
     LoadOutcome Load();
-    // Writes the whole document (indent 4, atomic).
+    // Writes the whole document (indent 4, atomic). When another program saved the file since
+    // this library loaded or saved it, what is written is this library's changes laid over the
+    // file as it is now, group by group and macro by macro (json_merge.h: where both changed
+    // one value this save's wins, and the debug log says so); the library then holds the file
+    // as written, and the outcome says so (tookOtherChanges: indices may have moved).
     SaveOutcome Save();
 
+    // AddGroup and AddMacro give the new group's or macro's index as the library holds it after
+    // the save.
     EditResult AddGroup(std::string_view baseName);
     // Inserts at `position` within the group (its end when past the last or not given).
     EditResult AddMacro(std::size_t group, std::string_view baseName,
@@ -134,6 +140,7 @@ public:
     EditResult removeAllGroups();
 
 private:
+    [[nodiscard]] std::size_t groupIndex(std::string_view guid, std::size_t fallback) const;
     Json& groupObject(std::size_t group);
     Json& macroObject(std::size_t group, std::size_t macro);
     [[nodiscard]] bool hasMacro(std::size_t group, std::size_t macro) const;
@@ -146,6 +153,9 @@ private:
     Json document_ = Json::object();
     std::vector<MacroGroup> groups_;
     bool keepFileAside_ = false; // the file on disk could not be loaded
+    // The document as this library last loaded or saved it: what a save compares the file with
+    // to find another program's changes. Null: never loaded.
+    Json base_;
 };
 
 // Builds the records of a parsed library ("MacroGrpInfo" may be missing: no groups) and

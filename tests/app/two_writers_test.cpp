@@ -5,10 +5,13 @@
 // writer lock without waiting: while another program writes, a poll is left out and a refresh
 // is asked again a moment later.
 #include "app/app_messages.h"
+#include "app/mouse_page_set.h"
 #include "app_rig.h"
 #include "device/window_messages.h"
+#include "macros/pages/macro_page.h"
 #include "settings/ini_file.h"
 #include "support/run_process.h"
+#include "toolkit/tree.h"
 #include "util/writer_lock.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +104,64 @@ TEST(TwoWriters, TheWindowsSavesKeepWhatGlidectlWrote) {
     rig.window().FinishExit();
     EXPECT_EQ(document(rig), reset);
     EXPECT_EQ(signatures(rig), renewed);
+}
+
+json library(AppRig& rig) {
+    return json::parse(glide::testing::readFile(rig.app().macros().file()));
+}
+
+int treeNodes(const macros::MacroLibrary& l) {
+    int nodes = 0;
+    for (const macros::MacroGroup& g : l.groups()) {
+        nodes += 1 + static_cast<int>(g.macros.size());
+    }
+    return nodes;
+}
+
+TEST(TwoWriters, TheMacroLibraryKeepsWhatEachOneSaved) {
+    AppRig rig;
+    rig.start();
+    toolkit::testing::click(rig.window(), *rig.find("btn_Mac"));
+    rig.settle();
+    const std::size_t groups = rig.app().macros().groups().size();
+    ASSERT_GT(groups, 0u);
+
+    // glidectl imports a group and binds a button to the first macro while the window shows
+    // the library as it loaded it.
+    const auto file = rig.folder() / "group.Macro.Config";
+    ASSERT_EQ(glidectl(rig, {"macros", "export", "0", file.string()}).exitCode, 0);
+    const auto imported = glidectl(rig, {"macros", "import", file.string()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const auto bound = glidectl(rig, {"button", "4", "macro", "Examples", "Double Click"});
+    ASSERT_EQ(bound.exitCode, 0) << bound.err;
+    ASSERT_EQ(library(rig)["MacroGrpInfo"].size(), groups + 1);
+    ASSERT_EQ(rig.app().macros().groups().size(), groups);
+
+    // The window adds a group: the file keeps glidectl's group and use count beside the new
+    // group, and the window's library and tree hold what the file holds.
+    toolkit::testing::click(rig.window(), *rig.find("opt_Macro_AddMacGroup"));
+    rig.settle();
+    const json after = library(rig);
+    ASSERT_EQ(after["MacroGrpInfo"].size(), groups + 2);
+    EXPECT_EQ(after["MacroGrpInfo"][0]["MacroInfo"][0]["BindKeys"], 1);
+    macros::MacroLibrary onDisk(rig.app().macros().file());
+    ASSERT_TRUE(onDisk.Load().loaded());
+    EXPECT_EQ(rig.app().macros().groups(), onDisk.groups());
+    auto* tree = rig.find<toolkit::TreeViewUI>("tre_Macro_GroupDisplay");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetCount(), treeNodes(onDisk));
+    const auto* page = dynamic_cast<MousePageSet&>(rig.window().pages()).macroPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(rig.app().macros().groups().at(static_cast<std::size_t>(page->selectedGroup())).guid,
+              after["MacroGrpInfo"].back()["GrpGuid"])
+        << "the new group stays selected";
+
+    // Leaving the page takes glidectl's button into the window's configuration first: the
+    // recount keeps the macro in use.
+    toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Perf"));
+    rig.settle();
+    EXPECT_EQ(library(rig)["MacroGrpInfo"][0]["MacroInfo"][0]["BindKeys"], 1);
+    EXPECT_EQ(library(rig)["MacroGrpInfo"].size(), groups + 2);
 }
 
 TEST(TwoWriters, StateQueriesNeverComeBetweenAnotherWritersFrames) {

@@ -1,6 +1,8 @@
 #include "macros/macro_library.h"
 #include "support/temp_dir.h"
+#include "util/log.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace glide::macros {
@@ -404,6 +406,154 @@ TEST(MacroLibrary, MoveStepValuesFromText) {
     EXPECT_EQ(moveStepValues("[X]:error,[Y]:error"), std::nullopt);
     EXPECT_EQ(moveStepValues("[←]:99999,[↓]:1"), std::nullopt);
     EXPECT_EQ(moveStepValues(""), std::nullopt);
+}
+
+// Two programs hold one library file (the window and glidectl), each loaded before either
+// saved. The later save lays its own changes over the file as the earlier one left it: groups
+// and macros are matched by their GUIDs, and where both changed one value the later save's
+// value stands, which the debug log says.
+TEST(MacroLibrary, TwoRecordsOfOneFileKeepEachOthersChanges) {
+    using Edit = std::function<void(MacroLibrary&)>;
+    using Check = std::function<void(const MacroLibrary&)>;
+    const auto macroNames = [](const MacroLibrary& l, std::size_t g) {
+        std::vector<std::string> names;
+        for (const MacroEntry& m : l.groups().at(g).macros) {
+            names.push_back(m.name);
+        }
+        return names;
+    };
+    const auto groupNames = [](const MacroLibrary& l) {
+        std::vector<std::string> names;
+        for (const MacroGroup& g : l.groups()) {
+            names.push_back(g.name);
+        }
+        return names;
+    };
+    const StepInsert key{0x04, kStatePress, 20};
+    struct Case {
+        const char* what;
+        Edit first;  // saved first
+        Edit second; // saved later, over the first's file
+        Check check;
+        bool conflict; // both changed one value: the log names it
+    };
+    const Case cases[] = {
+        {"a macro added on each side",
+         [](MacroLibrary& l) { ASSERT_TRUE(l.AddMacro(0, "Mine").done()); },
+         [](MacroLibrary& l) { ASSERT_TRUE(l.AddMacro(0, "Yours").done()); },
+         [&](const MacroLibrary& l) {
+             EXPECT_EQ(macroNames(l, 0), (std::vector<std::string>{"One", "Two", "Mine", "Yours"}));
+         },
+         false},
+        {"one renamed while the other edited its steps",
+         [](MacroLibrary& l) { ASSERT_TRUE(l.RenameMacro(0, 0, "Renamed").done()); },
+         [&](MacroLibrary& l) { ASSERT_TRUE(l.InsertStep(0, 0, 0, key).done()); },
+         [&](const MacroLibrary& l) {
+             const MacroEntry& m = l.groups()[0].macros[0];
+             EXPECT_EQ(m.name, "Renamed");
+             EXPECT_EQ(m.steps.num, 1);
+             EXPECT_EQ(m.steps.macVal[0], 0x04);
+         },
+         false},
+        {"one deleted while the other edited it, the edit saved later",
+         [](MacroLibrary& l) { ASSERT_TRUE(l.DeleteMacro(0, 1).done()); },
+         [&](MacroLibrary& l) { ASSERT_TRUE(l.InsertStep(0, 1, 0, key).done()); },
+         [&](const MacroLibrary& l) {
+             EXPECT_EQ(macroNames(l, 0), (std::vector<std::string>{"One", "Two"}));
+             EXPECT_EQ(l.groups()[0].macros[1].steps.num, 1);
+         },
+         true},
+        {"one edited while the other deleted it, the deletion saved later",
+         [&](MacroLibrary& l) { ASSERT_TRUE(l.InsertStep(0, 1, 0, key).done()); },
+         [](MacroLibrary& l) { ASSERT_TRUE(l.DeleteMacro(0, 1).done()); },
+         [&](const MacroLibrary& l) {
+             EXPECT_EQ(macroNames(l, 0), (std::vector<std::string>{"One"}));
+         },
+         true},
+        {"a group added on one side, another deleted on the other",
+         [](MacroLibrary& l) { ASSERT_TRUE(l.AddGroup("Added").done()); },
+         [](MacroLibrary& l) { ASSERT_TRUE(l.DeleteGroup(1).done()); },
+         [&](const MacroLibrary& l) {
+             EXPECT_EQ(groupNames(l), (std::vector<std::string>{"First", "Added"}));
+         },
+         false},
+        {"one group renamed on both sides",
+         [](MacroLibrary& l) { ASSERT_TRUE(l.RenameGroup(0, "Earlier").done()); },
+         [](MacroLibrary& l) { ASSERT_TRUE(l.RenameGroup(0, "Later").done()); },
+         [&](const MacroLibrary& l) {
+             EXPECT_EQ(groupNames(l), (std::vector<std::string>{"Later", "Second"}));
+         },
+         true},
+        {"every group removed on one side while the other added a macro",
+         [](MacroLibrary& l) { ASSERT_TRUE(l.AddMacro(1, "Late").done()); },
+         [](MacroLibrary& l) { ASSERT_TRUE(l.removeAllGroups().done()); },
+         [&](const MacroLibrary& l) { EXPECT_TRUE(l.groups().empty()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        ASSERT_TRUE(f.library.AddGroup("First").done());
+        ASSERT_TRUE(f.library.AddMacro(0, "One").done());
+        ASSERT_TRUE(f.library.AddMacro(0, "Two").done());
+        ASSERT_TRUE(f.library.AddGroup("Second").done());
+        ASSERT_TRUE(f.library.AddMacro(1, "Three").done());
+        MacroLibrary other(f.library.file(), [g = f.guids] { return (*g)(); });
+        ASSERT_TRUE(other.Load().loaded());
+
+        c.first(other);
+        std::vector<std::string> log;
+        util::setDebugLogSink([&](std::string_view line) { log.emplace_back(line); });
+        c.second(f.library);
+        util::setDebugLogSink({});
+
+        MacroLibrary file(f.library.file());
+        ASSERT_TRUE(file.Load().loaded());
+        c.check(file);
+        EXPECT_EQ(f.library.groups(), file.groups()); // the later saver holds the file
+        EXPECT_EQ(f.library.document(), file.document());
+        const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("changed by another program too") != std::string::npos;
+        });
+        EXPECT_EQ(logged, c.conflict);
+    }
+}
+
+// The record of the earlier save learns nothing until it saves again; a save of its own then
+// changes nothing the later one wrote. A file that no longer loads is kept aside, not merged.
+TEST(MacroLibrary, SavesAfterAnotherProgramsNeverUndoIt) {
+    Fixture f;
+    f.fill();
+    MacroLibrary other(f.library.file(), [g = f.guids] { return (*g)(); });
+    ASSERT_TRUE(other.Load().loaded());
+    ASSERT_TRUE(other.RenameGroup(1, "Theirs").done());
+
+    // A new group lands where the merged library has it, and the result says where.
+    const EditResult added = f.library.AddGroup("Mine");
+    ASSERT_TRUE(added.done());
+    EXPECT_TRUE(added.save.tookOtherChanges);
+    EXPECT_EQ(f.library.groups().at(added.index).name, "Mine");
+    EXPECT_EQ(f.library.groups()[1].name, "Theirs");
+    const EditResult macro = f.library.AddMacro(added.index, "New");
+    EXPECT_FALSE(macro.save.tookOtherChanges);
+
+    const EditResult again =
+        other.adjustBindCount(f.library.groups()[0].guid, f.library.groups()[0].macros[0].guid, 1);
+    ASSERT_TRUE(again.done());
+    EXPECT_TRUE(again.save.tookOtherChanges);
+    MacroLibrary file(f.library.file());
+    ASSERT_TRUE(file.Load().loaded());
+    EXPECT_EQ(other.groups(), file.groups());
+    ASSERT_EQ(file.groups().size(), 3u);
+    EXPECT_EQ(file.groups()[2].name, "Mine");
+    EXPECT_EQ(file.groups()[2].macros.size(), 1u);
+    EXPECT_EQ(file.groups()[0].macros[0].bindCount, 1);
+
+    f.dir.write("res/MacroDock/MacroData/macroConfig.json", "{ broken");
+    const EditResult kept = f.library.RenameGroup(0, "After");
+    ASSERT_TRUE(kept.done());
+    EXPECT_FALSE(kept.save.tookOtherChanges);
+    EXPECT_FALSE(kept.save.keptAside.empty());
+    EXPECT_EQ(readFile(kept.save.keptAside), "{ broken");
 }
 
 } // namespace

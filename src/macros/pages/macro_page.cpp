@@ -10,6 +10,7 @@
 #include "toolkit/tree.h"
 
 #include <array>
+#include <utility>
 
 namespace glide::macros::pages {
 
@@ -29,8 +30,8 @@ constexpr QLatin1StringView kRecordingKey{"Recording_KeyUp"};
 
 } // namespace
 
-MacroPage::MacroPage(MacroLibrary& library, MacroLibraryFiles files,
-                     const keys::KeyCatalogue& keys, MacroPageHost& host)
+MacroPage::MacroPage(MacroLibrary& library, MacroLibraryFiles files, const keys::KeyCatalogue& keys,
+                     MacroPageHost& host)
     : library_(library), files_(std::move(files)), keys_(keys), host_(host) {
 }
 
@@ -77,7 +78,13 @@ bool MacroPage::Notify(toolkit::TNotifyUI& msg) {
     if (recordSource_ && !isRecordingNote(msg)) {
         return false; // while recording only the keys and the record button count
     }
-    return config::pages::dispatchNotify<MacroPage>(*this, routes(), msg);
+    const bool handled = config::pages::dispatchNotify<MacroPage>(*this, routes(), msg);
+    if (std::exchange(tookOtherChanges_, false)) {
+        // A save took in another program's changes: the library is shown as the file has it.
+        buildTree();
+        showSelection();
+    }
+    return handled;
 }
 
 bool MacroPage::editable() const {
@@ -102,6 +109,7 @@ void MacroPage::tip(const QString& textKey) {
 }
 
 bool MacroPage::accepted(const EditResult& result) {
+    tookOtherChanges_ = tookOtherChanges_ || result.save.tookOtherChanges;
     if (result.done()) {
         return true;
     }
@@ -319,7 +327,8 @@ void MacroPage::onRepeatDone(toolkit::TNotifyUI& msg, int /*index*/) {
     if (auto* temp = find("btn_Macro_Temp")) {
         temp->SetFocus();
     }
-    if (!editable() || (entry->steps.loopMode() == LoopMode::Count && entry->steps.macRpt == count)) {
+    if (!editable() ||
+        (entry->steps.loopMode() == LoopMode::Count && entry->steps.macRpt == count)) {
         return;
     }
     if (accepted(library_.SetLoopMode(static_cast<std::size_t>(group_),

@@ -155,7 +155,8 @@ private:
     [[nodiscard]] toolkit::TreeNodeUI* macroNode(int group, int macro) const;
     // The group and macro of a tree node (macro -1 for a group node); nullopt for another
     // control.
-    [[nodiscard]] std::optional<std::pair<int, int>> nodePlace(const toolkit::ControlUI* node) const;
+    [[nodiscard]] std::optional<std::pair<int, int>>
+    nodePlace(const toolkit::ControlUI* node) const;
     [[nodiscard]] const MacroEntry* selectedEntry() const;
     [[nodiscard]] int selectedRow() const;
     void selectRow(int row);
@@ -187,6 +188,7 @@ private:
     std::pair<int, int> menuTarget_{-1, -1};
     int editRow_ = -1;
     std::pair<int, int> renaming_{-1, -1};
+    bool tookOtherChanges_ = false; // an edit's save took in another program's changes
     bool showing_ = false; // the page itself changes controls: their notifications are its own
 
     MacroRecorder recorder_;
