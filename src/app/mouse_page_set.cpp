@@ -328,10 +328,9 @@ void MousePageSet::configReplaced(bool reset) {
     }
     app_.applySequence().configReplaced({documents_->folder, documents_->model, connection(),
                                          &documents_->feature, &documents_->config});
-    if (reset) {
-        recountMacroBindings();
-        app_.sink().post(device::msg::WM_MacroRefresh, 1, 0);
-    }
+    // The buttons bound to macros are the new configuration's: so are the use counts.
+    recountMacroBindings();
+    app_.sink().post(device::msg::WM_MacroRefresh, 1, 0);
     // The whole configuration, written once the window handles it (the poll waits meanwhile).
     app_.sink().post(device::msg::WM_ApplyAll, 0, 0);
 }

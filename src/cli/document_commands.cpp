@@ -4,6 +4,7 @@
 #include "catalogue/feature_profile.h"
 #include "cli/commands.h"
 #include "config/config_files.h"
+#include "config/mouse_config.h"
 #include "config/profile_signatures.h"
 #include "macros/macro_edit.h"
 #include "macros/macro_files.h"
@@ -15,6 +16,7 @@
 #include "util/utf16.h"
 #include "util/writer_lock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -90,6 +92,45 @@ void renewSignatures(const std::filesystem::path& folder) {
     config::renewAllSignatures(drawer, feature, folder);
 }
 
+// After an import or a reset the library's use counts follow the buttons, as the window counts
+// them: every button bound to a macro in the configuration of each mouse of the catalogue
+// (a folder once, the target under its own name). A library that does not load is left alone.
+void recountMacroBindings(CliContext& c, const ConfigTarget& target) {
+    const auto root = c.dataRoot();
+    if (!root) {
+        return;
+    }
+    std::vector<macros::ButtonBinding> bindings;
+    std::vector<std::string> counted;
+    const auto cat = catalogue::DeviceCatalogue::load(*root / "res");
+    const auto count = [&](const std::filesystem::path& folder, const std::string& name) {
+        const std::string key = folder.filename().string();
+        if (std::find(counted.begin(), counted.end(), key) != counted.end()) {
+            return;
+        }
+        counted.push_back(key);
+        config::MouseConfig config;
+        if (config.load(folder).loaded()) {
+            const auto more = config::macroBindings(config, name);
+            bindings.insert(bindings.end(), more.begin(), more.end());
+        }
+    };
+    count(target.folder, target.name);
+    for (const auto& e : cat.entries) {
+        if (e.devType == catalogue::kDevTypeMouse && !e.devFolder.empty()) {
+            count(*root / "res" / "MouseDock" / e.devFolder, e.productName);
+        }
+    }
+    macros::MacroLibrary library(macros::macroLibraryFiles(*root).library);
+    if (!library.Load().loaded()) {
+        return;
+    }
+    const macros::EditResult result = library.RecountBindings(bindings);
+    if (!result.save.saved) {
+        printError("the macro library's use counts were not saved: " + result.save.error);
+    }
+}
+
 bool loadLibrary(CliContext& c, macros::MacroLibrary& library) {
     const auto outcome = library.Load();
     if (!outcome.loaded() && outcome.status != macros::LoadStatus::Missing) {
@@ -143,6 +184,7 @@ int runConfig(CliContext& c, CommandArgs args) {
     }
     if (result.ok()) {
         renewSignatures(target->folder);
+        recountMacroBindings(c, *target);
     }
     return report(c, result, done + " (glidectl apply --full writes it to the mouse)",
                   verb == "import" ? args[1] : std::string());
@@ -282,8 +324,8 @@ int runMacros(CliContext& c, CommandArgs args) {
     if (verb == "bind") {
         return runMacrosBind(c, args.subspan(1));
     }
-    const std::size_t want = verb == "list" || verb == "reset" ? 1
-                             : verb == "import"                ? 2
+    const std::size_t want = verb == "list" || verb == "reset"    ? 1
+                             : verb == "import"                   ? 2
                              : verb == "export" || verb == "show" ? 3
                                                                   : 0;
     if (want == 0 || args.size() != want) {

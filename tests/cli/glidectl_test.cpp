@@ -3,8 +3,8 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace glide::cli {
@@ -145,6 +145,32 @@ TEST_F(Glidectl, ConfigExportImportAndReset) {
     EXPECT_EQ(run({"config", "frobnicate"}).exitCode, 2);
 }
 
+// A configuration imported or reset brings its own buttons bound to macros: the library's use
+// counts follow, as they do in the window.
+TEST_F(Glidectl, ConfigImportAndResetRecountTheMacrosInUse) {
+    const auto bound = [this] {
+        const auto list = run({"--json", "macros", "list"});
+        EXPECT_EQ(list.exitCode, 0) << list.err;
+        return nlohmann::json::parse(list.out)[0]["macros"][0]["bound"].get<int>();
+    };
+    ASSERT_EQ(bound(), 0);
+    const auto bind = run({"button", "4", "macro", "Examples", "Double Click"});
+    ASSERT_EQ(bind.exitCode, 0) << bind.err;
+    ASSERT_EQ(bound(), 1);
+    const auto file = data_.path() / "bound.Mouse.Config";
+    ASSERT_EQ(run({"config", "export", file.string()}).exitCode, 0);
+
+    ASSERT_EQ(run({"config", "reset"}).exitCode, 0);
+    EXPECT_EQ(bound(), 0);
+    ASSERT_EQ(run({"config", "import", file.string()}).exitCode, 0);
+    EXPECT_EQ(bound(), 1);
+    const auto library = nlohmann::json::parse(
+        glide::testing::readFile(data_.path() / "res/MacroDock/MacroData/macroConfig.json"));
+    EXPECT_EQ(library["MacroGrpInfo"][0]["MacroInfo"][0]["BindKeysInfo"][0]["BindKeysData"].size(),
+              1u)
+        << library["MacroGrpInfo"][0]["MacroInfo"][0].dump();
+}
+
 TEST_F(Glidectl, MacroGroupsTravelWithoutTheirBindings) {
     const auto list = run({"--json", "macros", "list"});
     ASSERT_EQ(list.exitCode, 0) << list.err;
@@ -254,7 +280,8 @@ TEST_F(Glidectl, InputSaysWhatARecordingWouldRead) {
     EXPECT_EQ(found["why"], "none of the event nodes this user can read reports keyboard keys");
     const auto missing = run({"input", (input.path() / "none").string()});
     ASSERT_EQ(missing.exitCode, 0) << missing.err;
-    EXPECT_NE(missing.out.find("source: the window's own keys (no event nodes: "), std::string::npos)
+    EXPECT_NE(missing.out.find("source: the window's own keys (no event nodes: "),
+              std::string::npos)
         << missing.out;
     EXPECT_EQ(run({"input", "a", "b"}).exitCode, 2);
 }
@@ -262,8 +289,9 @@ TEST_F(Glidectl, InputSaysWhatARecordingWouldRead) {
 TEST_F(Glidectl, CompletionListsTheCommandsAndTheModelsValues) {
     // The words after those typed, from the mouse in use: the GM-1 over the dongle here.
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{}, "list state dpi lighting rate profile watch set get complete config macros apply "
-             "readback buttons button input --device --data --json --wait --debug --help"},
+        {{},
+         "list state dpi lighting rate profile watch set get complete config macros apply "
+         "readback buttons button input --device --data --json --wait --debug --help"},
         {{"dpi"}, "enable disable current colour 1 2 3 4 5 6 7 8"},
         {{"dpi", "current"}, "1 2 3 4 5 6 7 8"},
         {{"rate"}, "125 250 500 1000"},

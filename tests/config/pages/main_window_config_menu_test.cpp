@@ -227,6 +227,36 @@ TEST(ConfigMenu, ResetTakesTheFactoryValuesAndWritesEverything) {
     EXPECT_NE(docs.config.profiles[0].fireValue, 9) << "the factory document";
 }
 
+// The buttons bound to macros come with the configuration: after an import or a reset the
+// library counts the macros the new configuration uses.
+TEST(ConfigMenu, ImportAndResetRecountTheMacrosInUse) {
+    AppRig rig;
+    rig.start();
+    Dialogs dialogs;
+    dialogs.install(rig);
+    const macros::MacroGroup& group = rig.app().macros().groups().at(0);
+    const std::string groupGuid = group.guid;
+    const std::string macroGuid = group.macros.at(0).guid;
+    const auto inUse = [&] {
+        const macros::MacroEntry* m = rig.app().macros().FindMacro(groupGuid, macroGuid);
+        return m == nullptr ? -1 : m->bindCount;
+    };
+    ASSERT_EQ(inUse(), 0);
+    shownDocuments(rig).config.buttonTables[0][4] = {0, kMacroCodeFirst, "", macroGuid, groupGuid};
+    dialogs.file = rig.folder() / "bound.Mouse.Config";
+    choose(rig, "Export");
+
+    choose(rig, "Reset");
+    rig.settle();
+    EXPECT_EQ(inUse(), 0);
+    choose(rig, "Import");
+    rig.settle();
+    EXPECT_EQ(inUse(), 1);
+    macros::MacroLibrary file(rig.app().macros().file());
+    ASSERT_TRUE(file.Load().loaded());
+    EXPECT_EQ(file.FindMacro(groupGuid, macroGuid)->bindCount, 1);
+}
+
 TEST(ConfigMenu, AFileOfTheCommandLineImportsInTheWindowAndBack) {
     AppRig rig;
     rig.start();
