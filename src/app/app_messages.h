@@ -56,5 +56,9 @@ inline constexpr int kStateRetryMs = 1000;
 // Option messages kept while an apply ran wait for it to end; looked at again soon.
 inline constexpr int kPendingOptionTimer = 8;
 inline constexpr int kPendingOptionRetryMs = 5;
+// Groups left out for want of the sensor wait this long for a Bluetooth mouse's state answer;
+// without one the window says they were not written.
+inline constexpr int kSensorAnswerTimer = 9;
+inline constexpr int kSensorAnswerWaitMs = 5000;
 
 } // namespace glide::app

@@ -2,7 +2,8 @@
 // pages) with the reason in the user's language. Groups that need the sensor and were left
 // out because the mouse had not said it yet (a Bluetooth start applies first) are no failure:
 // the window asks the mouse's state, and a full apply writes them once the sensor is known.
-// Only when the mouse cannot say it does the box tell.
+// Only when the mouse cannot say it (a Bluetooth mouse that does not answer in time included)
+// does the box tell.
 #include "app/app_messages.h"
 #include "app/application.h"
 #include "app/device_jobs.h"
@@ -57,6 +58,7 @@ LResult CZPHMainWnd::onApplyFailed(const WindowMessage& m, bool& handled) {
         sensorWait_ = std::move(waiting);
         if (app_.link().bleActive()) {
             askBluetoothState(app_.applySequence().worker()); // the answer comes as an event
+            SetTimer(kSensorAnswerTimer, kSensorAnswerWaitMs);     // or never
         } else {
             refreshState(false, true);
         }
@@ -69,6 +71,7 @@ void CZPHMainWnd::sensorAnswered(std::optional<int> sensorCode) {
     if (!sensorWait_ || app_.flags().applyBusy.load()) {
         return; // a running apply reads the sensor's profile again when it is answered next
     }
+    KillTimer(kSensorAnswerTimer);
     const DeviceDocuments* docs = selectedDocuments();
     const bool known = sensorCode && *sensorCode != 0 && docs != nullptr &&
                        docs->feature.sensorCode == *sensorCode && docs->feature.gearCount() > 0;

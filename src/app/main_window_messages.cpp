@@ -597,6 +597,10 @@ LResult CZPHMainWnd::onTimer(const WindowMessage& m, bool& handled) {
         handled = true;
         sendPendingOptions(true);
         break;
+    case kSensorAnswerTimer:
+        handled = true;
+        sensorAnswered(std::nullopt);
+        break;
     default:
         handled = applyIndicator_.onTimer(static_cast<int>(m.wParam));
         break;

@@ -72,19 +72,29 @@ TEST(ApplyFailures, ARefusedChangeIsToldAndThePageShowsWhatTheMouseHolds) {
 }
 
 TEST(ApplyFailures, AMouseThatCannotSayItsSensorGetsTheBox) {
-    AppRig rig(RigOptions().unplugged());
-    rig.start();
-    // Every answer comes empty: the state query never tells the sensor.
-    rig.mouse().failAnswers(1000000);
-    rig.mouse().plug();
-    for (int i = 0; i < 5 && boxText(rig).isEmpty(); ++i) {
-        rig.advance(kDeviceChangeDelayMs);
+    // Every answer comes empty: the state query never tells the sensor, by cable or over
+    // Bluetooth (where the answer is an event that never comes).
+    for (const auto connections : {emulator::Connections::Cable, emulator::Connections::Ble}) {
+        const bool ble = connections == emulator::Connections::Ble;
+        SCOPED_TRACE(ble ? "Bluetooth" : "cable");
+        AppRig rig(ble ? RigOptions().on(connections) : RigOptions().unplugged());
+        rig.mouse().failAnswers(1000000);
+        rig.start();
+        const nlohmann::json held = mouseProfile(rig);
+        if (!ble) {
+            rig.mouse().plug();
+        }
+        for (int i = 0; i < 10 && boxText(rig).isEmpty(); ++i) {
+            rig.advance(ble ? kSensorAnswerWaitMs / 2 : kDeviceChangeDelayMs);
+        }
+        const QString text = boxText(rig);
+        const QString sentence = languageText(rig, "lan_en.ini", "ApplyNoSensor");
+        EXPECT_TRUE(text.startsWith(sentence.left(sentence.indexOf(QStringLiteral("%1")))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(languageText(rig, "lan_en.ini", "ApplyGroupDpiTable")));
+        // Nothing that depends on the sensor reached the mouse.
+        EXPECT_EQ(mouseProfile(rig)["dpiTable"], held["dpiTable"]);
     }
-    const QString text = boxText(rig);
-    const QString sentence = languageText(rig, "lan_en.ini", "ApplyNoSensor");
-    EXPECT_TRUE(text.startsWith(sentence.left(sentence.indexOf(QStringLiteral("%1")))))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(languageText(rig, "lan_en.ini", "ApplyGroupDpiTable")));
 }
 
 TEST(ApplyFailures, AnUnreadableCatalogueIsToldAsSuch) {
