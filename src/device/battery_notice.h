@@ -8,7 +8,6 @@
 namespace glide::device {
 
 inline constexpr int kCriticalBatteryPercent = 5;
-inline constexpr int kDefaultLowBatteryPercent = 15;
 
 enum class BatteryNotice {
     None,
