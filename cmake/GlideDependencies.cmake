@@ -17,7 +17,7 @@ if(GLIDE_BUILD_TOOLS OR GLIDE_BUILD_GUI)
 endif()
 
 if(GLIDE_BUILD_GUI)
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Network Test)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Network DBus Test)
   set(CMAKE_AUTOMOC OFF)
 endif()
 

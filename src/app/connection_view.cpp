@@ -72,6 +72,7 @@ void CZPHMainWnd::publishShown() {
         docs != nullptr && !app_.flags().applyBusy.load()) {
         app_.shown().publish(docs->config, conn_.connectionType == kWired, docs->model);
     }
+    showTrayStatus(); // the DPI in use
 }
 
 // --- poll timer ---------------------------------------------------------------------------
@@ -223,6 +224,7 @@ void CZPHMainWnd::showNoBattery() {
         text->SetText(QStringLiteral("--"));
     }
     showControl("in_charge", false);
+    showTrayStatus();
 }
 
 void CZPHMainWnd::showBattery(int level, int lowLimit) {
@@ -239,6 +241,26 @@ void CZPHMainWnd::showBattery(int level, int lowLimit) {
     if (toolkit::ControlUI* text = control("battery_Text")) {
         text->SetText(QString::number(level));
     }
+    showTrayStatus();
+}
+
+void CZPHMainWnd::showTrayStatus() {
+    TrayStatus status;
+    const catalogue::DeviceRecord* r = conn_.presentCount > 0 ? record(conn_.selected) : nullptr;
+    if (r != nullptr) {
+        status.mouse = qs(r->matchedName.empty() ? r->entry.productName : r->matchedName);
+        if (conn_.batteryLevel >= 0) {
+            status.battery = conn_.batteryLevel;
+        }
+        status.charging = conn_.charging != 0;
+        if (const DeviceDocuments* docs = selectedDocuments(); docs != nullptr) {
+            const int gear = app_.shown().dpiGear(app_.shown().currentDpiLevel());
+            if (gear > 0 && gear <= docs->feature.gearCount()) {
+                status.dpi = qs(docs->feature.gearText(gear));
+            }
+        }
+    }
+    batteryStatus_.update(status, app_.settings().lowBatteryNotice());
 }
 
 // --- which device ---------------------------------------------------------------------------

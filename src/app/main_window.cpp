@@ -530,6 +530,7 @@ void CZPHMainWnd::ApplyLanguage(int index) {
     }
     tray_.DeleteTrayIcon();
     tray_.CreateTrayIcon(*this, ui::appIcon(), language_.windowName);
+    showTrayStatus();
     languageIndex_ = index;
     auto& resources = app_.toolkit().GetResourceManager();
     resources.SetTextQueryInterface(this);

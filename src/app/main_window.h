@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/apply_indicator.h"
+#include "app/battery_status.h"
 #include "app/option_messages.h"
 #include "app/update_control.h"
 #include "app/window_pages.h"
@@ -283,6 +284,8 @@ private:
     void showBattery(int level, int lowLimit);
     // No battery reading (no mouse, or a receiver without its mouse): "--" and an empty bar.
     void showNoBattery();
+    // The tray's tooltip and the battery notices follow the shown mouse (battery_status.h).
+    void showTrayStatus();
     void setConnectionIcon();
     void showNoDeviceBox();
     // The device catalogue could not be read: no mouse can be found at all.
@@ -362,6 +365,7 @@ private:
     int savedLanguage_ = 0;
     ui::PrivateFonts fonts_;
     toolkit::TrayIcon tray_;
+    BatteryStatus batteryStatus_{tray_, language_};
     QString skinFolder_;
     bool hidden_ = false;
     int closeOption_ = 0;

@@ -2,6 +2,7 @@
 
 #include "settings/ini_file.h"
 
+#include <algorithm>
 #include <array>
 
 namespace glide::settings {
@@ -81,6 +82,15 @@ int AppSettings::value(SetKey key) const {
 
 bool AppSettings::setValue(SetKey key, int value) {
     return iniWriteInt(file_, kSet, setKeyName(key), value);
+}
+
+int AppSettings::lowBatteryNotice() const {
+    constexpr int kDefaultPercent = 15;
+    return std::clamp(iniReadInt(file_, kSet, "LowBatteryNotice", kDefaultPercent), 0, 100);
+}
+
+bool AppSettings::setLowBatteryNotice(int percent) {
+    return iniWriteInt(file_, kSet, "LowBatteryNotice", std::clamp(percent, 0, 100));
 }
 
 int AppSettings::resetValue(SetKey key) const {

@@ -69,6 +69,11 @@ public:
     // Set/<name> for the "link_" keys: an address opened when a control of that name is clicked.
     [[nodiscard]] std::string linkAddress(std::string_view name) const;
 
+    // Set/LowBatteryNotice: the battery level (%) below which a discharging mouse is worth a
+    // desktop notice; 0 turns the notices off. 15 when missing; 0..100.
+    [[nodiscard]] int lowBatteryNotice() const;
+    bool setLowBatteryNotice(int percent);
+
     // CloseConfig/CloseOption: 0 hides to the tray, 1 exits.
     [[nodiscard]] int closeOption() const;
     bool setCloseOption(int option);

@@ -40,6 +40,17 @@ void TrayIcon::SetToolTipText(const QString& toolTip) {
     }
 }
 
+QString TrayIcon::ToolTipText() const {
+    return icon_ != nullptr ? icon_->toolTip() : QString();
+}
+
+void TrayIcon::ShowMessage(const QString& title, const QString& text) {
+    lastMessage_ = title + QLatin1Char('\n') + text;
+    if (icon_ != nullptr && IsSystemTrayAvailable()) {
+        icon_->showMessage(title, text);
+    }
+}
+
 void TrayIcon::SetIcon(const QIcon& icon) {
     if (icon_ != nullptr) {
         icon_->setIcon(icon);

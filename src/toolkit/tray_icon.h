@@ -30,6 +30,10 @@ public:
     void DeleteTrayIcon();
     [[nodiscard]] bool IsCreated() const { return icon_ != nullptr; }
     void SetToolTipText(const QString& toolTip);
+    [[nodiscard]] QString ToolTipText() const;
+    // A message by the icon, where the tray can show one; the last one is kept either way.
+    void ShowMessage(const QString& title, const QString& text);
+    [[nodiscard]] const QString& LastMessage() const { return lastMessage_; } // "title\ntext"
     void SetIcon(const QIcon& icon);
     [[nodiscard]] static bool IsSystemTrayAvailable();
 
@@ -43,6 +47,7 @@ private:
     WindowHandle owner_;
     int id_ = 1;
     MessageId message_ = WM_TRAYICON;
+    QString lastMessage_;
 };
 
 } // namespace glide::toolkit

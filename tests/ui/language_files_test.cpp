@@ -51,7 +51,7 @@ bool isSettingSection(const std::string& section) {
 const std::set<std::string> kSameAsEnglish{
     "Glide",  "DPI",   "OK",     "R",     "G",     "B",    "K4",     "K5",    "ms",
     "Hex",    "Macro", "Macros", "Mouse", "Media", "Neon", "Action", "Error", "Distance (X, Y)",
-    "Sensor", "Acpan", "signature", "min",
+    "Sensor", "Acpan", "signature", "min", "DPI: %1",
 };
 
 // Latin words a text in another script may hold (names, and the settings file's own names,

@@ -1,0 +1,53 @@
+// The mouse's battery beyond the main window: the tray icon's tooltip (the mouse's name, its
+// battery and its DPI, kept current) and the desktop notices of a low battery (the rule is
+// device/battery_notice.h; the notice goes to the notification service, or to the tray
+// icon's message where none answers). UI thread.
+#pragma once
+
+#include "app/desktop_notifier.h"
+#include "device/battery_notice.h"
+
+#include <optional>
+
+#include <QString>
+
+namespace glide::ui {
+struct LanguageTables;
+}
+namespace glide::toolkit {
+class TrayIcon;
+}
+
+namespace glide::app {
+
+// What the tray tells of the shown mouse; no mouse: `mouse` empty.
+struct TrayStatus {
+    QString mouse;
+    std::optional<int> battery; // percent; nullopt when the mouse did not say
+    bool charging = false;
+    QString dpi; // the DPI of the level in use, "" when unknown
+    friend bool operator==(const TrayStatus&, const TrayStatus&) = default;
+};
+
+class BatteryStatus {
+public:
+    BatteryStatus(toolkit::TrayIcon& tray, const ui::LanguageTables& language);
+
+    // The shown mouse's state changed (or the language did): the tooltip follows, and a
+    // battery reading may call for a notice. `threshold`: Set/LowBatteryNotice.
+    void update(const TrayStatus& status, int threshold);
+    // The tooltip's text for `status`.
+    [[nodiscard]] QString toolTip(const TrayStatus& status) const;
+
+private:
+    [[nodiscard]] QString text(const char* key, const char* english) const;
+    void tell(device::BatteryNotice notice, const TrayStatus& status);
+
+    toolkit::TrayIcon& tray_;
+    const ui::LanguageTables& language_;
+    DesktopNotifier notifier_;
+    device::BatteryNoticeState told_;
+    QString toolTip_;
+};
+
+} // namespace glide::app
