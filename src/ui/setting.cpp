@@ -56,6 +56,7 @@ constexpr const char* kLanguageCombo = "btn_language";
 constexpr const char* kLogonStart = "opt_automaticallyOpen";
 constexpr const char* kStartHidden = "opt_automaticallyHide";
 constexpr const char* kDpiPopup = "opt_dpipopck";
+constexpr const char* kLowBattery = "Edit_LowBattery";
 constexpr const char* kLightMode = "opt_lightmode";
 constexpr const char* kChargeCount = "ChargeCntLabel";
 constexpr const char* kLiftOffGroup = "LODHeight";
@@ -75,7 +76,7 @@ Setting::~Setting() = default;
 
 std::span<const Setting::Route> Setting::routes() {
     using L = QLatin1StringView;
-    static const std::array<Route, 26> kRoutes{{
+    static const std::array<Route, 28> kRoutes{{
         {notify::ItemSelect, L(kLanguageCombo), 0, &Setting::onLanguage},
         {notify::SelectChanged, L("intell_save_power"), 0, &Setting::onSavePower},
         {notify::SelectChanged, L("StraightLineCorrection"), 0, &Setting::onMotion},
@@ -94,6 +95,8 @@ std::span<const Setting::Route> Setting::routes() {
         {notify::ValueChanged, L("Slider_PD_Time"), 0, &Setting::onPdReleased},
         {notify::KillFocus, L("Edit_PD_Time"), 0, &Setting::onPdEdit},
         {notify::Return, L("Edit_PD_Time"), 0, &Setting::onPdEdit},
+        {notify::KillFocus, L(kLowBattery), 0, &Setting::onLowBatteryEdit},
+        {notify::Return, L(kLowBattery), 0, &Setting::onLowBatteryEdit},
         {notify::Click, L("btn_close"), 0, &Setting::onClose},
         {notify::Click, L("Minimize"), 0, &Setting::onMinimize},
         {notify::Click, L("Exit"), 0, &Setting::onExit},
@@ -103,7 +106,7 @@ std::span<const Setting::Route> Setting::routes() {
         {notify::Click, L("link_"), kNamePrefix, &Setting::onLink},
         {notify::Click, L("btn_update"), 0, &Setting::onUpdate},
     }};
-    return std::span<const Route>(kRoutes).first(26);
+    return std::span<const Route>(kRoutes).first(28);
 }
 
 // --- set-up ----------------------------------------------------------------------------------
@@ -244,6 +247,9 @@ void Setting::showStartOptions() {
     }
     if (auto* pop = toolkit::ControlCast<OptionUI>(pm.FindControl(QLatin1String(kDpiPopup)))) {
         pop->Selected(s.value(SetKey::DpiPopEn) != 0, false);
+    }
+    if (toolkit::ControlUI* low = pm.FindControl(QLatin1String(kLowBattery))) {
+        low->SetText(QString::number(s.lowBatteryNotice()));
     }
 }
 
@@ -485,6 +491,20 @@ void Setting::onPdEdit(toolkit::TNotifyUI& /*msg*/, int /*index*/) {
 }
 
 // --- the general page ------------------------------------------------------------------------
+
+void Setting::onLowBatteryEdit(toolkit::TNotifyUI& /*msg*/, int /*index*/) {
+    toolkit::ControlUI* edit = GetPaintManager().FindControl(QLatin1String(kLowBattery));
+    if (edit == nullptr) {
+        return;
+    }
+    settings::AppSettings& s = host_.appSettings();
+    bool number = false;
+    const int typed = edit->GetText().toInt(&number);
+    if (number) {
+        s.setLowBatteryNotice(typed); // 0..100
+    }
+    edit->SetText(QString::number(s.lowBatteryNotice()));
+}
 
 void Setting::setClose(int option) {
     closeOption_ = option;

@@ -104,6 +104,7 @@ private:
     void onPdMoving(toolkit::TNotifyUI& msg, int index);
     void onPdReleased(toolkit::TNotifyUI& msg, int index);
     void onPdEdit(toolkit::TNotifyUI& msg, int index);
+    void onLowBatteryEdit(toolkit::TNotifyUI& msg, int index);
     void onClose(toolkit::TNotifyUI& msg, int index);
     void onMinimize(toolkit::TNotifyUI& msg, int index);
     void onExit(toolkit::TNotifyUI& msg, int index);
