@@ -15,6 +15,7 @@
 #include "util/writer_lock.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace glide::app {
@@ -165,33 +166,49 @@ TEST(TwoWriters, TheMacroLibraryKeepsWhatEachOneSaved) {
 }
 
 TEST(TwoWriters, StateQueriesNeverComeBetweenAnotherWritersFrames) {
-    AppRig rig(RigOptions().withWriterLock());
-    rig.start();
-    int reports = 0;
-    rig.mouse().setTraceSink([&](std::string_view) { ++reports; });
-    const auto lockFile =
-        util::writerLockPath("inprocess", rig.app().documents(rig.app().devices().record(0)).model);
-    auto other = util::WriterLock::acquire(lockFile, std::chrono::milliseconds(0));
-    ASSERT_TRUE(other);
+    // Each way the window asks the mouse's state while another program holds its writer lock:
+    // nothing reaches the mouse meanwhile and the window goes on at once; a refresh after a
+    // change is asked again once the lock is free, the poll waits for its next turn.
+    struct Case {
+        const char* what;
+        std::function<void(AppRig&)> ask;
+        bool askedAgain;
+    };
+    const Case cases[] = {
+        {"the poll", [](AppRig& rig) { rig.advance(kPollPeriodMs); }, false},
+        {"a connection change",
+         [](AppRig& rig) { rig.window().SendMessage(device::msg::WM_StateRefresh, 1, 0); }, true},
+        {"a configuration change",
+         [](AppRig& rig) { rig.window().SendMessage(device::msg::WM_StateRefresh, 0, 1); }, true},
+        {"both",
+         [](AppRig& rig) { rig.window().SendMessage(device::msg::WM_StateRefresh, 1, 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppRig rig(RigOptions().withWriterLock());
+        rig.start();
+        int reports = 0;
+        rig.mouse().setTraceSink([&](std::string_view) { ++reports; });
+        const auto lockFile = util::writerLockPath(
+            "inprocess", rig.app().documents(rig.app().devices().record(0)).model);
+        auto other = util::WriterLock::acquire(lockFile, std::chrono::milliseconds(0));
+        ASSERT_TRUE(other);
 
-    // The poll and a refresh after a change find the lock held: nothing reaches the mouse,
-    // and the window goes on at once.
-    rig.advance(kPollPeriodMs);
-    rig.window().SendMessage(device::msg::WM_StateRefresh, 1, 1);
-    rig.settle();
-    rig.advance(kStateRetryMs);
-    EXPECT_EQ(reports, 0);
+        c.ask(rig);
+        rig.settle();
+        rig.advance(kStateRetryMs);
+        EXPECT_EQ(reports, 0);
 
-    // Once the other writer is done, the refresh is asked again.
-    other.reset();
-    rig.advance(kStateRetryMs);
-    EXPECT_GT(reports, 0);
-    const int afterRetry = reports;
-    rig.advance(kStateRetryMs);
-    EXPECT_EQ(reports, afterRetry); // asked once, not again and again
-    rig.advance(kPollPeriodMs);
-    EXPECT_GT(reports, afterRetry); // the poll goes on
-    rig.mouse().setTraceSink({});
+        other.reset();
+        rig.advance(kStateRetryMs);
+        EXPECT_EQ(reports > 0, c.askedAgain);
+        const int afterRetry = reports;
+        rig.advance(kStateRetryMs);
+        EXPECT_EQ(reports, afterRetry); // asked once, not again and again
+        rig.advance(kPollPeriodMs);
+        EXPECT_GT(reports, afterRetry); // the poll goes on
+        rig.mouse().setTraceSink({});
+    }
 }
 
 } // namespace
