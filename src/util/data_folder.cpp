@@ -179,7 +179,9 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
         if (!it->is_regular_file()) {
             continue;
         }
-        const std::string rel = fs::relative(it->path(), shippedRoot).generic_string();
+        // The walk's paths all start with shippedRoot as given: the relative name is read off
+        // them (fs::relative would resolve every folder of both paths on the disk, per file).
+        const std::string rel = it->path().lexically_relative(shippedRoot).generic_string();
         const fs::path dest = target / rel;
         const FileStamp shippedStamp = FileStamp::of(it->path());
         const FileStamp destStamp = FileStamp::of(dest);
