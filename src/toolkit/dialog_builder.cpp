@@ -1,5 +1,6 @@
 #include "toolkit/dialog_builder.h"
 
+#include "toolkit/attribute_parse.h"
 #include "toolkit/container_base.h"
 #include "toolkit/control.h"
 #include "toolkit/control_factory.h"
@@ -142,6 +143,11 @@ ControlUI* DialogBuilder::buildControl(const XmlNode& node, const QString& sourc
     const auto applyOne = [&](const QString& name, const QString& value) {
         switch (control->SetAttribute(name, value)) {
         case AttributeResult::Applied:
+            if (name.endsWith(QLatin1String("image"), Qt::CaseInsensitive)) {
+                if (const auto desc = parseImageDesc(value); desc && !desc->file.isEmpty()) {
+                    pictures_.push_back({control, desc->file});
+                }
+            }
             break;
         case AttributeResult::Unknown:
             warn(source, node.line,

@@ -6,6 +6,8 @@
 // UI thread only.
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,14 @@ public:
     [[nodiscard]] const QString& GetLastError() const { return error_; }
     [[nodiscard]] const QStringList& GetWarnings() const { return warnings_; }
 
+    // The picture files named by the image attributes of the controls built, each with its
+    // control (valid until the caller deletes controls), in skin order.
+    struct PictureUse {
+        ControlUI* control;
+        QString file;
+    };
+    [[nodiscard]] const std::vector<PictureUse>& GetPictures() const { return pictures_; }
+
     // Includes nest at most this deep.
     static constexpr int kMaxIncludeDepth = 8;
 
@@ -63,6 +73,7 @@ private:
 
     QString error_;
     QStringList warnings_;
+    std::vector<PictureUse> pictures_;
 };
 
 } // namespace glide::toolkit

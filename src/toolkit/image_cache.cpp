@@ -3,6 +3,8 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <cmath>
 
 #include <QDir>
@@ -151,8 +153,64 @@ void drawNinePatch(QPainter& p, const QImage& image, const QRect& src, const QRe
 
 } // namespace
 
+// A picture asked for ahead: read by the cache's thread, or by the UI thread when it needs the
+// picture before that thread has begun it; whoever claims it first reads it.
+struct ImageCache::Pending {
+    QString path;
+    std::atomic<bool> claimed{false};
+    std::promise<std::unique_ptr<Picture>> promise;
+    std::future<std::unique_ptr<Picture>> result = promise.get_future();
+};
+
+namespace {
+
+// What the cache's thread reads: raster files, and twins at 1 x. Null when the picture needs
+// more (a drawing, or a picture that cannot be read): the UI thread reads it then, with the
+// same result and report as without the read ahead.
+std::unique_ptr<ImageCache::Picture> readAhead(const QString& path) {
+    auto pic = std::make_unique<ImageCache::Picture>();
+    pic->raster = readRaster(path);
+    if (pic->raster.isNull()) {
+        return nullptr;
+    }
+    pic->twin = vectorTwin(path);
+    if (!pic->twin.isEmpty()) {
+        pic->picture = pic->raster;
+    }
+    pic->size = pic->raster.size();
+    return pic;
+}
+
+} // namespace
+
 ImageCache::ImageCache() = default;
 ImageCache::~ImageCache() = default;
+
+void ImageCache::prefetch(const QString& resourcePath, const QStringList& files) {
+    std::vector<std::shared_ptr<Pending>> batch;
+    for (const QString& file : files) {
+        const QString key = resourcePath + QChar(u'\n') + file;
+        const QString path = resolve(resourcePath, file);
+        if (file.isEmpty() || isSvgFile(path) || entries_.count(key) != 0 ||
+            pending_.count(key) != 0) {
+            continue;
+        }
+        auto pending = std::make_shared<Pending>();
+        pending->path = path;
+        pending_.emplace(key, pending);
+        batch.push_back(std::move(pending));
+    }
+    if (batch.empty()) {
+        return;
+    }
+    readers_.emplace_back([batch = std::move(batch)] {
+        for (const auto& p : batch) {
+            if (!p->claimed.exchange(true)) {
+                p->promise.set_value(readAhead(p->path));
+            }
+        }
+    });
+}
 
 QString ImageCache::resolve(const QString& resourcePath, const QString& file) {
     if (file.isEmpty() || QDir::isAbsolutePath(file)) {
@@ -175,7 +233,17 @@ ImageCache::Picture* ImageCache::get(const QString& resourcePath, const QString&
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         const QString path = resolve(resourcePath, file);
-        Entry entry{loadPicture(path)};
+        Entry entry;
+        if (const auto ahead = pending_.find(key); ahead != pending_.end()) {
+            const std::shared_ptr<Pending> p = ahead->second;
+            pending_.erase(ahead);
+            if (p->claimed.exchange(true)) {
+                entry.picture = p->result.get(); // read, or being read, by the cache's thread
+            }
+        }
+        if (!entry.picture) {
+            entry.picture = loadPicture(path);
+        }
         if (!entry.picture) {
             util::debugLog("toolkit: cannot read image \"%s\"\n", path.toUtf8().constData());
         }
@@ -186,6 +254,7 @@ ImageCache::Picture* ImageCache::get(const QString& resourcePath, const QString&
 
 void ImageCache::clear() {
     entries_.clear();
+    pending_.clear(); // a read still running ends into its own, now unshared, slot
 }
 
 bool drawImage(QPainter& painter, ImageCache& cache, const QString& resourcePath,

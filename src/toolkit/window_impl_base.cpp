@@ -91,6 +91,7 @@ bool WindowImplBase::buildSkin(bool init) {
     skinError_.clear();
     pm_.AttachDialog(root);
     applyWindowAttributes();
+    prefetchShownPictures(builder);
     GetToolkit().GetResourceManager().ApplyTitle(pm_);
     if (!init) {
         return true;
@@ -98,6 +99,18 @@ bool WindowImplBase::buildSkin(bool init) {
     const std::weak_ptr<void> alive = AliveToken();
     RunAsHandler([this] { InitWindow(); });
     return !alive.expired();
+}
+
+void WindowImplBase::prefetchShownPictures(const DialogBuilder& builder) {
+    // The pictures of what the window shows first are read while the window gets ready; the
+    // rest (hidden pages, popups) as they are first drawn.
+    QStringList shown;
+    for (const DialogBuilder::PictureUse& use : builder.GetPictures()) {
+        if (use.control->isVisibleTo(GetWidget()) && !shown.contains(use.file)) {
+            shown.push_back(use.file);
+        }
+    }
+    GetToolkit().GetImages().prefetch(pm_.GetResourcePath(), shown);
 }
 
 void WindowImplBase::applyWindowAttributes() {

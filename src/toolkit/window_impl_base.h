@@ -69,6 +69,7 @@ private:
 
     bool buildSkin(bool init);
     void applyWindowAttributes();
+    void prefetchShownPictures(const DialogBuilder& builder);
 
     PaintManagerUI pm_;
     NotifyRelay relay_{*this};

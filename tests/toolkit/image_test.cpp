@@ -191,6 +191,39 @@ TEST_F(ImageTest, APictureWhoseDrawingCannotBeReadIsDrawnScaledAtTwiceThePixelRa
     EXPECT_EQ(device.pixel(2, 2), kMarker);
 }
 
+TEST_F(ImageTest, TheShownPicturesAreReadAheadAndDrawnAsIfReadOnTheirOwn) {
+    writeSheet(dir_ / "shown.png", {kRed});
+    writeSheet(dir_ / "hidden.png", {kGreen});
+    writeSheet(dir_ / "twin.png", {kGrey});
+    dir_.write("twin.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">
+        <rect width="32" height="32" fill="#0000ff"/></svg>)");
+    dir_.write("broken.png", "not a picture");
+    auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="200,100"><VerticalLayout>
+        <Control name="a" float="true" pos="0,0,32,32" bkimage="shown.png"/>
+        <Control name="b" float="true" pos="40,0,72,32" bkimage="hidden.png" visible="false"/>
+        <Control name="c" float="true" pos="80,0,112,32" bkimage="file='twin.png'"/>
+        <Control name="d" float="true" pos="120,0,152,32" bkcolor="#FFFFFFFF" bkimage="broken.png"/>
+        <Control name="e" float="true" pos="160,0,192,32" bkimage="twin.svg"/>
+        </VerticalLayout></Window>)",
+                                 false);
+    ImageCache& images = toolkit_.GetImages();
+    const QString folder = w->GetPaintManager().GetResourcePath();
+    EXPECT_TRUE(images.IsAhead(folder, "shown.png"));
+    EXPECT_TRUE(images.IsAhead(folder, "twin.png"));
+    EXPECT_TRUE(images.IsAhead(folder, "broken.png"));
+    EXPECT_FALSE(images.IsAhead(folder, "hidden.png")) << "hidden controls are read when drawn";
+    EXPECT_FALSE(images.IsAhead(folder, "twin.svg")) << "drawings are parsed on the UI thread";
+
+    w->ShowWindow(true);
+    EXPECT_EQ(grabOf(*w->find("a")).pixel(16, 16), kRed);
+    EXPECT_EQ(grabOf(*w->find("c")).pixel(16, 16), kGrey); // the twin's picture at 1 x
+    EXPECT_EQ(grabOf(*w->find("d")).pixel(16, 16), kWhite); // unreadable: nothing drawn
+    EXPECT_EQ(grabOf(*w->find("e")).pixel(16, 16), kBlue);
+    EXPECT_FALSE(images.IsAhead(folder, "shown.png"));
+    w->find("b")->SetVisible(true);
+    EXPECT_EQ(grabOf(*w->find("b")).pixel(16, 16), kGreen);
+}
+
 TEST_F(ImageTest, MissingPicturesDrawNothingAndSkinSwitchesReadPicturesAgain) {
     writeSheet(dir_ / "a.png", {kRed});
     auto w = testing::makeWindow(toolkit_, dir_, R"(<Window size="100,100"><VerticalLayout>
