@@ -7,6 +7,9 @@
 #include "config/pages/pop_color_wnd.h"
 #include "device/window_messages.h"
 #include "macros/macro_files.h"
+#include "ui/popups/popups.h"
+#include "ui/position_files.h"
+#include "ui/skin.h"
 #include "util/log.h"
 
 #include <QStandardPaths>
@@ -17,6 +20,8 @@ namespace glide::app {
 
 void MousePageSet::attach(toolkit::PaintManagerUI& pm, const QString& skinFolder) {
     overview_.attach(pm, skinFolder);
+    pm_ = &pm;
+    skinFolder_ = skinFolder;
     config::pages::MousePageHost& host = *this;
     pages_ = std::make_unique<config::pages::MousePages>(pm, app_.flags(), host);
     const macros::LoadOutcome table =
@@ -33,6 +38,9 @@ void MousePageSet::attach(toolkit::PaintManagerUI& pm, const QString& skinFolder
         macro_->setTexts([this](const QString& key) { return macroText(key); });
     }
     macro_->attach(pm, skinFolder);
+    if (documents_ != nullptr) {
+        applyPositions(); // the new skin's controls and pictures
+    }
 }
 
 void MousePageSet::setTexts(const ui::LanguageTables& tables) {
@@ -67,7 +75,25 @@ void MousePageSet::openDevice(DeviceDocuments& documents, const QString& resourc
     overview_.openDevice(documents, resourceFolder, displayName);
     documents_ = &documents;
     displayName_ = displayName.toStdString();
+    modelFolder_ = QString::fromStdString(
+        std::filesystem::path(resourceFolder.toStdString()).filename().string());
     load();
+    applyPositions();
+}
+
+void MousePageSet::applyPositions() {
+    keyControls_.clear();
+    if (pm_ == nullptr || modelFolder_.isEmpty()) {
+        return;
+    }
+    const auto folder =
+        ui::modelSkinFolder(app_.programFolder(), ui::skinNameOf(skinFolder_), modelFolder_);
+    keyControls_ = ui::loadPositionFiles(*pm_, folder, [this](const std::filesystem::path&) {
+        ui::ShowMessageBox(app_.mainWindow(), mouseText(QStringLiteral("Tip")),
+                           mouseText(QStringLiteral("Json Warn")), 0,
+                           mouseText(QStringLiteral("MessageOK")),
+                           mouseText(QStringLiteral("MessageCancel")));
+    });
 }
 
 void MousePageSet::setConnection(const QString& displayName, bool wired) {

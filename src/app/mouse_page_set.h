@@ -60,6 +60,8 @@ public:
     void stopRecording() override;
 
     [[nodiscard]] macros::pages::MacroPage* macroPage() { return macro_.get(); }
+    // The controls the shown model's position files name, in the order of the files.
+    [[nodiscard]] const std::vector<QString>& keyControls() const { return keyControls_; }
     // The step popup while it is open, or nullptr.
     [[nodiscard]] macros::pages::CPopMacroSetWnd* stepPopup() { return stepPopup_.get(); }
 
@@ -107,6 +109,9 @@ private:
 
     // The shown device onto the pages again.
     void load();
+    // The shown model's position files of the skin applied to the window: a file that
+    // cannot be read raises the "Json Warn" box, and the next file is read once it is answered.
+    void applyPositions();
     // Saves the configuration document (not while an apply owns it: the apply saves it) and
     // asks the main window for a macro refresh.
     void saveAndRefreshMacros();
@@ -131,6 +136,10 @@ private:
     std::vector<int> advancedSeen_; // the advanced values of Set.ini at the last refresh
     toolkit::TimerService::Handle recordTimer_ = 0;
     DeviceDocuments* documents_ = nullptr;
+    toolkit::PaintManagerUI* pm_ = nullptr;
+    QString skinFolder_;            // "./res" or "./res_black"
+    QString modelFolder_;           // the shown model's folder name below MouseDock
+    std::vector<QString> keyControls_;
     std::string displayName_;
     bool wired_ = true;
     bool bluetooth_ = false;

@@ -25,6 +25,7 @@ public:
     void Selected(bool selected, bool notify = true);
 
     void SetSelectedImage(const QString& image);
+    [[nodiscard]] const QString& GetSelectedImage() const { return selectedImage_.raw(); }
     void SetSelectedHotImage(const QString& image);
     void SetSelectedPushedImage(const QString& image);
     void SetSelectedDisabledImage(const QString& image);
