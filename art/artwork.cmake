@@ -5,12 +5,16 @@
 set(_art ${PROJECT_SOURCE_DIR}/art)
 set(_art_outputs)
 
-# glide_art(DRAWING PICTURE [SIZE WxH]): one drawing, one picture per skin.
+# glide_art(DRAWING PICTURE [SIZE WxH] [VIEW X,Y,W,H]): one drawing (or the part VIEW of it),
+# one picture per skin.
 macro(glide_art drawing picture)
-  cmake_parse_arguments(_A "" "SIZE" "" ${ARGN})
+  cmake_parse_arguments(_A "" "SIZE;VIEW" "" ${ARGN})
   set(_size_args)
   if(_A_SIZE)
     set(_size_args --size ${_A_SIZE})
+  endif()
+  if(_A_VIEW)
+    list(APPEND _size_args --view ${_A_VIEW})
   endif()
   foreach(_skin res res_black)
     set(_src ${_art}/${drawing})
@@ -78,6 +82,8 @@ glide_art(macro/dir_right_down.svg MacroDock/png/3.png SIZE 25x25)
 glide_art(macro/dir_right_up.svg MacroDock/png/4.png SIZE 25x25)
 glide_art(macro/to_save.svg MacroDock/png/ToSave.png)
 glide_art(macro/edit.svg MacroDock/png/edit.png)
+
+include(${_art}/mice/mice.cmake)
 
 add_custom_target(glide_shipped_art ALL DEPENDS ${_art_outputs})
 add_dependencies(glide_shipped glide_shipped_art)

@@ -1,9 +1,10 @@
-// glide-svgrender IN.svg OUT.png|OUT.svg [--size WxH] [--palette FILE]
+// glide-svgrender IN.svg OUT.png|OUT.svg [--size WxH] [--palette FILE] [--view X,Y,W,H]
 // Renders one of the skins' SVG drawings to a PNG picture at build time, or writes the drawing
 // itself in the skin's colours and at the picture's size (OUT.svg: the twin from which the
 // toolkit draws the picture sharply at any device pixel ratio). A palette file maps colours of
 // the drawing to the colours of a skin ("#RRGGBB=#RRGGBB" a line; blank lines and lines
-// starting with ';' are skipped), so that one drawing serves the light and the dark skin.
+// starting with ';' are skipped), so that one drawing serves the light and the dark skin. A view
+// renders one part of the drawing (one state of a drawing that holds several side by side).
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -21,10 +22,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: glide-svgrender IN.svg OUT.png|OUT.svg [--size WxH] [--palette FILE]\n"
+    "usage: glide-svgrender IN.svg OUT.png|OUT.svg [--size WxH] [--palette FILE] [--view X,Y,W,H]\n"
     "Renders the drawing to a PNG picture (or writes it as SVG, in the palette's colours and\n"
     "at the given size). --size sets the picture's size (default: the\n"
-    "drawing's own), --palette a file of colour replacements #RRGGBB=#RRGGBB, one a line.\n";
+    "drawing's own), --palette a file of colour replacements #RRGGBB=#RRGGBB, one a line,\n"
+    "--view the part of the drawing to render, in the drawing's own units.\n";
 
 int fail(const QString& problem) {
     std::fprintf(stderr, "glide-svgrender: %s\n", problem.toUtf8().constData());
@@ -125,13 +127,15 @@ int main(int argc, char** argv) {
     QString out;
     QString palettePath;
     QSize size;
+    QRectF view;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == QLatin1String("--size") || a == QLatin1String("--palette")) {
+        if (a == QLatin1String("--size") || a == QLatin1String("--palette") ||
+            a == QLatin1String("--view")) {
             if (i + 1 >= args.size()) {
                 std::fputs(kUsage, stderr);
                 return 2;
@@ -139,6 +143,16 @@ int main(int argc, char** argv) {
             const QString value = args[++i];
             if (a == QLatin1String("--palette")) {
                 palettePath = value;
+                continue;
+            }
+            if (a == QLatin1String("--view")) {
+                const auto m = QRegularExpression(QStringLiteral("^(\\d{1,5}),(\\d{1,5}),(\\d{1,5}),(\\d{1,5})$"))
+                                   .match(value);
+                if (!m.hasMatch() || m.captured(3).toInt() == 0 || m.captured(4).toInt() == 0) {
+                    return fail(QStringLiteral("--view takes X,Y,WIDTH,HEIGHT, for example 0,0,200,320"));
+                }
+                view = QRectF(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                              m.captured(4).toInt());
                 continue;
             }
             const auto m =
@@ -177,6 +191,12 @@ int main(int argc, char** argv) {
     QSvgRenderer renderer(drawing);
     if (!renderer.isValid()) {
         return fail(QStringLiteral("%1 is not a drawing Qt can render").arg(in));
+    }
+    if (!view.isEmpty()) {
+        renderer.setViewBox(view);
+        if (size.isEmpty()) {
+            size = view.size().toSize();
+        }
     }
     if (size.isEmpty()) {
         size = renderer.defaultSize();
