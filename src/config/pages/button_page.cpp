@@ -82,7 +82,7 @@ QString qt(const std::string& text) {
 std::span<const NotifyRoute<ButtonPage>> ButtonPage::routes() {
     static constexpr std::array<NotifyRoute<ButtonPage>, 24> kRoutes{{
         {notify::Click, kRowOption, kButtonCount, &ButtonPage::onRowClick},
-        {notify::Click, kRowMark, kButtonCount, &ButtonPage::onRowClick},
+        {notify::Click, kRowMark, kButtonCount, &ButtonPage::onMarkClick},
         {notify::Click, kWheelUp, 0, &ButtonPage::onWheelRowClick},
         {notify::Click, kWheelDown, 0, &ButtonPage::onWheelRowClick},
         {notify::SelectChanged, kCategories[0].option, 0, &ButtonPage::onCategorySelected},
@@ -325,8 +325,10 @@ void ButtonPage::close() {
         hint->SetVisible(true);
     }
     for (int n = 1; n < kButtonCount; ++n) {
-        if (auto* row = ctx_.find<toolkit::OptionUI>(rowName(n))) {
-            row->Selected(false, false);
+        for (const QString& name : {rowName(n), member(kRowMark, n)}) {
+            if (auto* option = ctx_.find<toolkit::OptionUI>(name)) {
+                option->Selected(false, false);
+            }
         }
     }
 }
@@ -388,6 +390,14 @@ void ButtonPage::onRowClick(toolkit::TNotifyUI& /*msg*/, int button) {
     if (button >= 1 &&
         button <= std::min(ctx_.device.feature ? ctx_.device.feature->keyCount : 0, kMaxRows)) {
         open(button);
+    }
+}
+
+void ButtonPage::onMarkClick(toolkit::TNotifyUI& msg, int button) {
+    if (isWheel(button)) {
+        open(button);
+    } else {
+        onRowClick(msg, button);
     }
 }
 

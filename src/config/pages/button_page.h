@@ -63,6 +63,8 @@ private:
 
     void onRowClick(toolkit::TNotifyUI& msg, int button);
     void onWheelRowClick(toolkit::TNotifyUI& msg, int index);
+    // A mark of the mouse picture: its button's row (16 and 17 the wheel's two directions).
+    void onMarkClick(toolkit::TNotifyUI& msg, int button);
     void onCategorySelected(toolkit::TNotifyUI& msg, int index);
     void onItemClick(toolkit::TNotifyUI& msg, int index);
     void onGroupDropDown(toolkit::TNotifyUI& msg, int index);

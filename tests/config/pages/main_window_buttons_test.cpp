@@ -103,6 +103,53 @@ TEST(MainWindowButtons, EachCategoryStoresItsCodeAndReachesTheMouse) {
     }
 }
 
+// A mark of the mouse picture is its button's row: a click on it opens the panel on that
+// button (the wheel's marks on its two directions), and the choice made then reaches the mouse.
+TEST(MainWindowButtons, AMarkOfTheMousePictureOpensItsButtonsRow) {
+    struct MarkCase {
+        int button;
+        const char* row;
+        const char* title;
+        const char* category;
+        const char* item;
+        Word word;
+    };
+    const MarkCase cases[] = {
+        {2, "btn_MouseKey_Click2", "Button 2", "opt_MouseKey_Mouse", "ItemValue0_Disable",
+         {0x00, 0x00, 0x00, 0x00}},
+        {4, "btn_MouseKey_Click4", "Button 4", "opt_MouseKey_Mouse", "ItemValue3_RightClick",
+         {0x01, 0x02, 0x00, 0x00}},
+        {16, "btn_Mouse_Scr_Up", "Wheel up", "opt_ScrollKey_Base", "ItemValue59_ScrollRight",
+         {0x05, 0x81, 0x00, 0x00}},
+    };
+    AppRig rig;
+    openButtonPage(rig);
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string mark = "btn_MouseKey_Mark" + std::to_string(c.button);
+        click(rig, mark.c_str());
+        rig.settle();
+        EXPECT_TRUE(rig.find("ver_mousekeysel")->IsVisible());
+        EXPECT_TRUE(rig.find<OptionUI>(c.row)->IsSelected());
+        EXPECT_EQ(rig.find("lab_MouseKey_Edited")->GetText(), c.title);
+        click(rig, c.category);
+        click(rig, c.item);
+        rig.settle();
+        EXPECT_EQ(mouseWord(rig, c.button), c.word);
+        click(rig, "btn_MouseKey_Apply"); // closes the panel: the picture again
+        rig.settle();
+        ASSERT_TRUE(rig.find("ver_mousehid")->IsVisible());
+        EXPECT_FALSE(rig.find<OptionUI>(mark.c_str())->IsSelected());
+    }
+
+    if (const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS"); !dir.isEmpty()) {
+        toolkit::ControlUI* pages = rig.find("mouse_pages");
+        QWidget* top = rig.window().GetWidget();
+        const QRect area = QRect(pages->mapTo(top, QPoint()), pages->size()).adjusted(-16, -16, 16, 16);
+        EXPECT_TRUE(top->grab(area).save(QString::fromUtf8(dir) + "/buttons-picture-light.png"));
+    }
+}
+
 TEST(MainWindowButtons, AMacroWritesItsWordAndItsImage) {
     AppRig rig;
     openButtonPage(rig);
