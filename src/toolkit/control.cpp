@@ -506,6 +506,12 @@ void ControlUI::enterEvent(QEnterEvent* event) {
     SendNotify(notify::MouseEnter);
 }
 
+void ControlUI::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    hot_ = false;
+    pushed_ = false;
+}
+
 void ControlUI::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     hot_ = false;

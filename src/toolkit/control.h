@@ -180,6 +180,9 @@ protected:
 
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // A control that goes out of sight (itself or a container around it) is neither under
+    // the cursor nor pressed any more: shown again, it draws its normal state.
+    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -265,5 +265,44 @@ TEST_F(NotificationsTest, HoverEntersAndLeaves) {
               (std::vector<Recorded>{{"mouseenter", "btn_plain"}, {"mouseleave", "btn_plain"}}));
 }
 
+// A button that shows its hover and press state.
+class ProbeButton final : public ButtonUI {
+public:
+    using ControlUI::IsHot;
+    using ControlUI::IsPushed;
+};
+
+// A press that hides the button's container (a page that opens something in its place):
+// shown again, the button is neither hot nor pressed.
+TEST(ButtonStates, AButtonHiddenWhilePressedComesBackInItsNormalState) {
+    testing::AppGuard guard;
+    Toolkit toolkit;
+    glide::testing::TempDir dir;
+    auto w = std::make_unique<testing::TestWindow>(toolkit, QStringLiteral("skin.xml"));
+    dir.write("skin.xml", R"(<Window size="200,100"><VerticalLayout>
+        <VerticalLayout name="box" height="40"><Probe name="p" height="30"/></VerticalLayout>
+        <Control/></VerticalLayout></Window>)");
+    toolkit.SetResourcePath(QString::fromStdString(dir.path().string()));
+    w->createControl = [](const QString& name) -> ControlUI* {
+        return name == "Probe" ? new ProbeButton() : nullptr;
+    };
+    ASSERT_TRUE(w->Create(nullptr, "t"));
+    w->ShowWindow();
+    testing::pump();
+    auto* probe = w->find<ProbeButton>("p");
+    ASSERT_NE(probe, nullptr);
+    const QPoint at = testing::windowPoint(*probe);
+    testing::moveTo(*w, at);
+    testing::press(*w, at);
+    ASSERT_TRUE(probe->IsPushed());
+    w->find("box")->SetVisible(false);
+    testing::pump();
+    testing::release(*w, at);
+    w->find("box")->SetVisible(true);
+    testing::pump();
+    EXPECT_FALSE(probe->IsPushed());
+    EXPECT_FALSE(probe->IsHot());
+}
+
 } // namespace
 } // namespace glide::toolkit
