@@ -1,8 +1,9 @@
 // The button page inside the main window on the in-process virtual mouse: what a choice in the
 // assignment panel stores, and the function word (and macro image) that reaches the mouse
 // through the window's own apply requests. With GLIDE_PAGE_SHOTS set to a folder, the page
-// with its panel open is saved there as buttons-light.png and buttons-dark.png (run under a
-// virtual X server with QT_QPA_PLATFORM=xcb for the documentation's pictures).
+// with the mouse picture and with its panel open is saved there as buttons-picture-*.png and
+// buttons-*.png, in both skins (run under a virtual X server with QT_QPA_PLATFORM=xcb for the
+// documentation's pictures).
 #include "app_rig.h"
 #include "settings/ini_file.h"
 #include "toolkit/combo.h"
@@ -47,6 +48,19 @@ void click(AppRig& rig, const char* name) {
     ASSERT_NE(control, nullptr) << name;
     ASSERT_TRUE(control->IsVisible()) << name;
     toolkit::testing::click(rig.window(), *control);
+}
+
+// With GLIDE_PAGE_SHOTS set, the mouse pages as they show now, saved there as NAME.png.
+void saveShot(AppRig& rig, const char* name) {
+    const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS");
+    if (dir.isEmpty()) {
+        return;
+    }
+    toolkit::ControlUI* pages = rig.find("mouse_pages");
+    ASSERT_NE(pages, nullptr);
+    QWidget* top = rig.window().GetWidget();
+    const QRect area = QRect(pages->mapTo(top, QPoint()), pages->size()).adjusted(-16, -16, 16, 16);
+    EXPECT_TRUE(top->grab(area).save(QString::fromUtf8(dir) + '/' + name + ".png"));
 }
 
 // The button page shown, the mouse's first read done.
@@ -142,12 +156,6 @@ TEST(MainWindowButtons, AMarkOfTheMousePictureOpensItsButtonsRow) {
         EXPECT_FALSE(rig.find<OptionUI>(mark.c_str())->IsSelected());
     }
 
-    if (const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS"); !dir.isEmpty()) {
-        toolkit::ControlUI* pages = rig.find("mouse_pages");
-        QWidget* top = rig.window().GetWidget();
-        const QRect area = QRect(pages->mapTo(top, QPoint()), pages->size()).adjusted(-16, -16, 16, 16);
-        EXPECT_TRUE(top->grab(area).save(QString::fromUtf8(dir) + "/buttons-picture-light.png"));
-    }
 }
 
 TEST(MainWindowButtons, AMacroWritesItsWordAndItsImage) {
@@ -281,20 +289,13 @@ TEST(MainWindowButtons, ThePanelOpenInBothSkins) {
         openButtonPage(rig);
         EXPECT_EQ(rig.find("btn_MouseKey_Click1")->GetText(), "Left click");
         EXPECT_FALSE(rig.find("MouseKey_Row10")->IsVisible()) << "the model has 9 buttons";
+        saveShot(rig, std::string_view(skin) == "res" ? "buttons-picture-light" : "buttons-picture-dark");
         openPanel(rig, 4);
         click(rig, "opt_MouseKey_Mouse");
         EXPECT_TRUE(rig.find<toolkit::ListUI>("list_MouseKey_Mouse")->GetCurSel() >= 0);
         EXPECT_EQ(rig.find("lab_MouseKey_Edited")->GetText(), "Button 4");
 
-        if (const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS"); !dir.isEmpty()) {
-            const QString name = std::string_view(skin) == "res" ? "buttons-light" : "buttons-dark";
-            toolkit::ControlUI* pages = rig.find("mouse_pages");
-            ASSERT_NE(pages, nullptr);
-            QWidget* top = rig.window().GetWidget();
-            const QRect area =
-                QRect(pages->mapTo(top, QPoint()), pages->size()).adjusted(-16, -16, 16, 16);
-            EXPECT_TRUE(top->grab(area).save(QString::fromUtf8(dir) + '/' + name + ".png"));
-        }
+        saveShot(rig, std::string_view(skin) == "res" ? "buttons-light" : "buttons-dark");
     }
 }
 
