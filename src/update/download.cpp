@@ -66,6 +66,15 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A result with the error for an address that is not http or https (checked before any I/O).
+DownloadResult refusedAddress(const std::string& url) {
+    DownloadResult result;
+    if (!isWebAddress(url)) {
+        result.error = "not an http or https address: " + url;
+    }
+    return result;
+}
+
 } // namespace
 
 std::optional<std::string> downloadFileName(std::string_view url) {
@@ -88,9 +97,8 @@ std::optional<std::string> downloadFileName(std::string_view url) {
 
 DownloadResult DownloadToFolder(const std::string& url, const std::filesystem::path& folder,
                                 const TransferLimits& limits) {
-    DownloadResult result;
-    if (!isWebAddress(url)) {
-        result.error = "not an http or https address: " + url;
+    DownloadResult result = refusedAddress(url);
+    if (!result.ok()) {
         return result;
     }
     const auto name = downloadFileName(url);
@@ -108,9 +116,8 @@ DownloadResult DownloadToFolder(const std::string& url, const std::filesystem::p
 
 DownloadResult DownloadToFile(const std::string& url, const std::filesystem::path& target,
                               const TransferLimits& limits) {
-    DownloadResult result;
-    if (!isWebAddress(url)) {
-        result.error = "not an http or https address: " + url;
+    DownloadResult result = refusedAddress(url);
+    if (!result.ok()) {
         return result;
     }
     const std::filesystem::path folder = target.parent_path();

@@ -6,6 +6,7 @@
 #include "app_rig.h"
 #include "device/window_messages.h"
 #include "support/http_server.h"
+#include "support/run_process.h"
 #include "settings/ini_file.h"
 #include "update/pages/soft_version.h"
 #include "update/version_files.h"
@@ -13,13 +14,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <csignal>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace glide::app::testing {
 namespace {
@@ -27,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using glide::testing::HttpAnswer;
 using glide::testing::HttpServer;
+using glide::testing::NamedSleeper;
 using toolkit::ControlUI;
 using update::pages::SoftVersion;
 
@@ -273,31 +271,6 @@ TEST(VersionWindow, OnlyWebAddressesAndPdfFilesOfTheDataFolderAreOpened) {
         });
     }
 }
-
-// A process started under the name of a symbolic link to sleep, ended with the test.
-class NamedSleeper {
-public:
-    NamedSleeper(const fs::path& folder, const std::string& name) {
-        const fs::path link = folder / name;
-        fs::create_symlink("/bin/sleep", link);
-        const std::string path = link.string();
-        std::string seconds = "30";
-        char* argv[] = {const_cast<char*>(path.c_str()), seconds.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            pid_ = -1;
-        }
-    }
-    ~NamedSleeper() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    [[nodiscard]] pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-};
 
 TEST(VersionWindow, ARunningUpdaterIsBroughtForwardInsteadOfStartedAgain) {
     AppRig rig;

@@ -139,4 +139,23 @@ int BackgroundProcess::stop() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+NamedSleeper::NamedSleeper(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path link = folder / name;
+    std::error_code ec;
+    std::filesystem::create_symlink("/bin/sleep", link, ec);
+    const std::string path = link.string();
+    std::string seconds = "30";
+    char* argv[] = {const_cast<char*>(path.c_str()), seconds.data(), nullptr};
+    if (ec || posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        pid_ = -1;
+    }
+}
+
+NamedSleeper::~NamedSleeper() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
 } // namespace glide::testing

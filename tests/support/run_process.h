@@ -1,7 +1,9 @@
 // Runs a program with arguments (no shell) and collects its exit code and output.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace glide::testing {
@@ -33,6 +35,20 @@ public:
 private:
     int pid_ = -1;
     std::string firstLine_;
+};
+
+// A process started under the name of a symbolic link to sleep made in `folder` (so that its
+// executable name is `name`), killed with the object. pid() is -1 when it did not start.
+class NamedSleeper {
+public:
+    NamedSleeper(const std::filesystem::path& folder, const std::string& name);
+    ~NamedSleeper();
+    NamedSleeper(const NamedSleeper&) = delete;
+    NamedSleeper& operator=(const NamedSleeper&) = delete;
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
 };
 
 } // namespace glide::testing

@@ -12,10 +12,7 @@
 
 #include <chrono>
 #include <future>
-#include <csignal>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace glide::update {
@@ -23,6 +20,7 @@ namespace {
 
 using testing::HttpAnswer;
 using testing::HttpServer;
+using testing::NamedSleeper;
 using testing::TempDir;
 
 HttpAnswer answerWith(int status, std::string body) {
@@ -288,41 +286,16 @@ TEST(UpdateWorker, DestroyingItDuringAStalledCheckEndsTheCheck) {
 }
 
 
-// A process started under the name of a symbolic link to sleep, ended with the test.
-class NamedSleeper {
-public:
-    NamedSleeper(const TempDir& dir, const std::string& name) {
-        const auto link = dir / name;
-        std::filesystem::create_symlink("/bin/sleep", link);
-        const std::string path = link.string();
-        std::string seconds = "30";
-        char* argv[] = {const_cast<char*>(path.c_str()), seconds.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            pid_ = -1;
-        }
-    }
-    ~NamedSleeper() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    [[nodiscard]] pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-};
-
 TEST(UpdaterHandover, OnlyAProcessNamedExactlyAutoUpdateCounts) {
     TempDir dir;
     {
-        const NamedSleeper lower(dir, "autoupdate");
-        const NamedSleeper longer(dir, "AutoUpdate2");
+        const NamedSleeper lower(dir.path(), "autoupdate");
+        const NamedSleeper longer(dir.path(), "AutoUpdate2");
         ASSERT_GT(lower.pid(), 0);
         ASSERT_GT(longer.pid(), 0);
         EXPECT_EQ(findRunningUpdater(::getuid()), std::nullopt);
     }
-    const NamedSleeper updater(dir, "AutoUpdate");
+    const NamedSleeper updater(dir.path(), "AutoUpdate");
     ASSERT_GT(updater.pid(), 0);
     // comm is set once the child has executed: give it a moment.
     std::optional<pid_t> found;
