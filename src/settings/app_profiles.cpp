@@ -52,7 +52,7 @@ std::vector<AppProfileRule> AppProfiles::rules() const {
     for (const auto& [key, value] : iniReadSection(file_, kAppProfilesSection)) {
         const std::optional<int> profile = parseAppProfile(value);
         const bool seen = std::ranges::any_of(
-            out, [&key](const AppProfileRule& r) { return equalsNoCase(r.windowClass, key); });
+            out, [&k = key](const AppProfileRule& r) { return equalsNoCase(r.windowClass, k); });
         if (profile && !key.empty() && !seen) {
             out.push_back({key, *profile});
         }
