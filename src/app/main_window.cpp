@@ -16,6 +16,7 @@
 #include "ui/setting.h"
 #include "ui/skin.h"
 #include "ui/web_link.h"
+#include "util/data_folder.h"
 #include "util/log.h"
 
 #include <QApplication>
@@ -87,7 +88,8 @@ void CZPHMainWnd::InitWindow() {
     SetIcon(ui::appIcon());
     languageIndex_ = app_.settings().value(settings::SetKey::Language);
     savedLanguage_ = languageIndex_;
-    fonts_.load(app_.resRoot() / "Language" / "ExFont.json");
+    fonts_.load(app_.resRoot() / "Language" / "ExFont.json",
+                {app_.programFolder(), util::defaultDataLocation().shippedRoot});
     ApplyLanguage(languageIndex_);
     showControl("mainwnd_red_point", false);
     layoutWatch_ = std::make_unique<LayoutWatch>([this] { keyboardLayoutChanged(); });

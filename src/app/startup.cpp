@@ -9,6 +9,7 @@
 #include "platform/evdev_key_source.h"
 #include "platform/x11_focus_source.h"
 #include "settings/ini_file.h"
+#include "ui/language.h"
 #include "ui/skin.h"
 #include "util/data_folder.h"
 #include "util/log.h"
@@ -38,26 +39,6 @@ void printError(const QString& message) {
     std::fprintf(stderr, "glide: %s\n", message.toUtf8().constData());
 }
 
-// The folder holding res/; `seeded` tells whether copies were made that still need a flush.
-std::optional<std::filesystem::path> prepareDataFolder(const std::filesystem::path& explicitRoot,
-                                                       bool& seeded) {
-    seeded = false;
-    if (!explicitRoot.empty() && std::filesystem::is_directory(explicitRoot / "res")) {
-        return explicitRoot; // a folder that already holds data is used as it is
-    }
-    const util::DataLocation loc = util::defaultDataLocation(explicitRoot);
-    std::string error;
-    // The window does not wait for the disk: the application flushes the copies once it runs.
-    seeded = true;
-    if (!util::seedDataFolder(loc.shippedRoot, loc.dataRoot, &error, util::SeedFlush::Later)) {
-        printError(
-            QStringLiteral("cannot prepare the data folder %1: %2")
-                .arg(QString::fromStdString(loc.dataRoot.string()), QString::fromStdString(error)));
-        return std::nullopt;
-    }
-    return loc.dataRoot;
-}
-
 // Saves the main window as a picture once the start has settled, then ends the program.
 void scheduleScreenshot(Application& app, const StartOptions& options) {
     QTimer::singleShot(options.screenshotDelayMs, [&app, file = options.screenshot] {
@@ -73,6 +54,32 @@ void scheduleScreenshot(Application& app, const StartOptions& options) {
 }
 
 } // namespace
+
+std::optional<std::filesystem::path> prepareDataFolder(const std::filesystem::path& explicitRoot,
+                                                       bool& seeded, std::string_view locale) {
+    seeded = false;
+    if (!explicitRoot.empty() && std::filesystem::is_directory(explicitRoot / "res")) {
+        return explicitRoot; // a folder that already holds data is used as it is
+    }
+    const util::DataLocation loc = util::defaultDataLocation(explicitRoot);
+    const std::filesystem::path settingsFile = loc.dataRoot / "res" / "Set.ini";
+    std::error_code ec;
+    const bool newUser = !std::filesystem::exists(std::filesystem::symlink_status(settingsFile, ec));
+    std::string error;
+    // The window does not wait for the disk: the application flushes the copies once it runs.
+    seeded = true;
+    if (!util::seedDataFolder(loc.shippedRoot, loc.dataRoot, &error, util::SeedFlush::Later)) {
+        printError(
+            QStringLiteral("cannot prepare the data folder %1: %2")
+                .arg(QString::fromStdString(loc.dataRoot.string()), QString::fromStdString(error)));
+        return std::nullopt;
+    }
+    if (newUser) {
+        // A new user's first start speaks the language of the desktop.
+        settings::iniWriteInt(settingsFile, "Set", "Language", ui::firstStartLanguage(locale));
+    }
+    return loc.dataRoot;
+}
 
 std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QString* error) {
     StartOptions o;
@@ -166,7 +173,7 @@ int runGlide(int argc, char** argv) {
         util::setDebugLogEnabled(true);
     }
     bool seeded = false;
-    const auto programFolder = prepareDataFolder(options->data, seeded);
+    const auto programFolder = prepareDataFolder(options->data, seeded, ui::messagesLocale());
     if (!programFolder) {
         return kExitFailure;
     }

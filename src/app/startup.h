@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,13 @@ struct StartOptions {
 // Parses the arguments after the program name. nullopt with `error` set for an option
 // without its value or an unreadable number.
 std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QString* error);
+
+// The folder holding res/: `explicitRoot` as it is when it holds res/, else the data folder
+// (`explicitRoot` or the default one) seeded from the shipped data, `seeded` then set. A data
+// folder that had no settings file before takes the language of `locale` (English when Glide
+// has none); an existing settings file keeps its language. nullopt when seeding fails.
+std::optional<std::filesystem::path> prepareDataFolder(const std::filesystem::path& explicitRoot,
+                                                       bool& seeded, std::string_view locale);
 
 // The instance name: Init/MutexName of the default model's feature profile below the
 // program folder ("" when missing).

@@ -18,6 +18,20 @@ QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// A relative font path below the first folder that holds it, else as it is.
+QString resolveFontPath(const QString& path, const std::vector<std::filesystem::path>& folders) {
+    const std::filesystem::path file(path.toStdString());
+    if (file.is_relative()) {
+        std::error_code ec;
+        for (const auto& folder : folders) {
+            if (!folder.empty() && std::filesystem::is_regular_file(folder / file, ec)) {
+                return QString::fromStdString((folder / file).string());
+            }
+        }
+    }
+    return path;
+}
+
 } // namespace
 
 std::map<QString, QString> readFontList(const std::filesystem::path& file, std::string* error) {
@@ -45,29 +59,44 @@ std::map<QString, QString> readFontList(const std::filesystem::path& file, std::
     return fonts;
 }
 
-int PrivateFonts::load(const std::filesystem::path& exFontFile) {
+int PrivateFonts::load(const std::filesystem::path& exFontFile,
+                       const std::vector<std::filesystem::path>& folders) {
     int added = 0;
     for (const auto& [name, path] : readFontList(exFontFile)) {
         if (installed_.count(name) != 0) {
             continue;
         }
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0) {
-            continue;
+        const QString full = resolveFontPath(path, folders);
+        if (ids_.count(full) == 0) {
+            const int id = QFontDatabase::addApplicationFont(full);
+            if (id < 0) {
+                util::debugLog("%s: cannot add the font %s\n", exFontFile.string().c_str(),
+                               full.toUtf8().constData());
+                continue;
+            }
+            ids_.emplace(full, id);
         }
-        installed_.emplace(name, path);
-        ids_.emplace(name, id);
+        installed_.emplace(name, full);
         ++added;
     }
     return added;
 }
 
 void PrivateFonts::removeAll() {
-    for (const auto& [name, id] : ids_) {
+    for (const auto& [file, id] : ids_) {
         QFontDatabase::removeApplicationFont(id);
     }
     ids_.clear();
     installed_.clear();
+}
+
+QStringList PrivateFonts::families() const {
+    QStringList out;
+    for (const auto& [file, id] : ids_) {
+        out << QFontDatabase::applicationFontFamilies(id);
+    }
+    out.removeDuplicates();
+    return out;
 }
 
 void setFontFace(toolkit::PaintManagerUI& pm, const QString& face) {

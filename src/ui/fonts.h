@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 
 namespace glide::toolkit {
 class PaintManagerUI;
@@ -31,15 +33,21 @@ public:
     PrivateFonts& operator=(const PrivateFonts&) = delete;
 
     // Installs every font of the list whose file can be added; a font that cannot be added is
-    // skipped. Font paths are relative to the working directory. Returns how many were added.
-    int load(const std::filesystem::path& exFontFile);
+    // skipped. A relative font path names the first of `folders` that holds it (the data
+    // folder, then the shipped one, whose res/Font is not copied into every data folder); the
+    // working directory when there are none. Names that share one file (the faces of a
+    // collection) add it once. Returns how many names were installed.
+    int load(const std::filesystem::path& exFontFile,
+             const std::vector<std::filesystem::path>& folders = {});
     void removeAll();
     // Installed fonts: FontName -> font file.
     [[nodiscard]] const std::map<QString, QString>& installed() const { return installed_; }
+    // The font families the installed files brought.
+    [[nodiscard]] QStringList families() const;
 
 private:
     std::map<QString, QString> installed_;
-    std::map<QString, int> ids_; // FontName -> application font id
+    std::map<QString, int> ids_; // font file -> application font id
 };
 
 // Gives every font slot (0..99) of the window the face `face`; nothing for an empty face.

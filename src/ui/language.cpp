@@ -2,7 +2,10 @@
 
 #include "settings/ini_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -65,6 +68,58 @@ std::optional<int> languageIndex(const QString& name) {
 
 std::filesystem::path languageFile(int index) {
     return std::filesystem::path("res") / "Language" / (languageName(index).toStdString() + ".ini");
+}
+
+std::optional<int> languageOfLocale(std::string_view locale) {
+    // language[_TERRITORY][.codeset][@modifier]
+    const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
+    const std::size_t cut = name.find_first_of("_-");
+    std::string language(name.substr(0, cut));
+    std::string territory(cut == std::string_view::npos ? std::string_view{} : name.substr(cut + 1));
+    std::transform(language.begin(), language.end(), language.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(territory.begin(), territory.end(), territory.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    struct Entry {
+        std::string_view language;
+        std::string_view territory; // "" for any
+        std::string_view file;
+    };
+    // Regional files first.
+    static constexpr Entry kTable[] = {
+        {"zh", "TW", "lan_cntw"}, {"zh", "HK", "lan_cntw"}, {"zh", "MO", "lan_cntw"},
+        {"pt", "BR", "lan_pobr"}, {"nl", "BE", "lan_nlbe"}, {"fr", "BE", "lan_frbe"},
+        {"de", "BE", "lan_bili"}, {"zh", "", "lan_cn"},     {"en", "", "lan_en"},
+        {"fr", "", "lan_fr"},     {"de", "", "lan_de"},     {"es", "", "lan_sp"},
+        {"it", "", "lan_it"},     {"ru", "", "lan_ru"},     {"tr", "", "lan_tu"},
+        {"pt", "", "lan_po"},     {"th", "", "lan_th"},     {"ko", "", "lan_kr"},
+        {"ja", "", "lan_jp"},     {"ar", "", "lan_ar"},     {"pl", "", "lan_pl"},
+        {"cs", "", "lan_cz"},     {"sv", "", "lan_se"},     {"nl", "", "lan_nl"},
+        {"da", "", "lan_da"},     {"sl", "", "lan_sl"},     {"fa", "", "lan_fa"},
+        {"uk", "", "lan_ua"},     {"hu", "", "lan_hun"},    {"id", "", "lan_ind"},
+        {"el", "", "lan_gr"},
+    };
+    for (const Entry& e : kTable) {
+        if (e.language == language &&
+            (e.territory.empty() || e.territory == territory)) {
+            return languageIndex(QString::fromLatin1(e.file.data(), static_cast<qsizetype>(e.file.size())));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string messagesLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return {};
+}
+
+int firstStartLanguage(std::string_view locale) {
+    return languageOfLocale(locale).value_or(kEnglish);
 }
 
 void TextTable::insert(const QString& key, const QString& text) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,15 @@ inline constexpr int kLanguageCount = 29;
 [[nodiscard]] std::optional<int> languageIndex(const QString& name);
 // The language file of an index below the program folder: "res/Language/<name>.ini".
 [[nodiscard]] std::filesystem::path languageFile(int index);
+
+// The language of a POSIX locale name ("de_DE.UTF-8", "zh_TW", "pt_BR@euro"): Chinese of
+// Taiwan and Hong Kong, Portuguese of Brazil and German, Dutch and French of Belgium have files
+// of their own; nullopt for a language without a file ("C", "POSIX" and "" among them).
+[[nodiscard]] std::optional<int> languageOfLocale(std::string_view locale);
+// The locale of the user's messages: the first of LC_ALL, LC_MESSAGES and LANG that is set.
+[[nodiscard]] std::string messagesLocale();
+// The language a new user starts with: that of `locale`, else English.
+[[nodiscard]] int firstStartLanguage(std::string_view locale);
 
 // A key=text table. Lookups ignore letter case unless asked to match it.
 class TextTable {

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kManifestName = ".shipped";
+// Shipped files the program reads where they ship: large and never edited (the fonts).
+constexpr std::string_view kShippedOnly = "res/Font/";
 
 fs::path executableDir() {
     std::error_code ec;
@@ -182,6 +184,9 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
         // The walk's paths all start with shippedRoot as given: the relative name is read off
         // them (fs::relative would resolve every folder of both paths on the disk, per file).
         const std::string rel = it->path().lexically_relative(shippedRoot).generic_string();
+        if (rel.starts_with(kShippedOnly)) {
+            continue;
+        }
         const fs::path dest = target / rel;
         const FileStamp shippedStamp = FileStamp::of(it->path());
         const FileStamp destStamp = FileStamp::of(dest);

@@ -9,6 +9,7 @@
 // symbolic link is written through. Stale temporaries of saves cut short are removed. A manifest
 // (.shipped) records what was copied, with the size and modification time of both files, so that a
 // later start reads only what changed. The copies of one start reach the disk with a single flush.
+// The fonts (res/Font) are not copied: the program reads them in the shipped folder.
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,12 @@ void copyShippedData(const std::filesystem::path& to) {
     const fs::path from = glide::testing::shippedRoot();
     for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
          ++it) {
-        const fs::path target = to / fs::relative(it->path(), from);
+        const fs::path rel = fs::relative(it->path(), from);
+        if (rel == fs::path("res") / "Font") {
+            it.disable_recursion_pending(); // fonts are read where they ship, as the program does
+            continue;
+        }
+        const fs::path target = to / rel;
         std::error_code ec;
         if (it->is_directory(ec)) {
             fs::create_directories(target, ec);

@@ -46,6 +46,38 @@ TEST(Startup, OptionsAreTakenAndEverythingElseIsTheCommandLine) {
     EXPECT_EQ(error, "--input takes keyboards or window, not mouse");
 }
 
+// A new user's first start takes the desktop's language; a data folder that has its settings
+// keeps the language chosen there.
+TEST(Startup, TheFirstStartSpeaksTheLanguageOfTheLocaleAndLaterStartsKeepTheChoice) {
+    glide::testing::TempDir dir;
+    const auto languageIn = [](const std::filesystem::path& root) {
+        return settings::iniReadInt(root / "res" / "Set.ini", "Set", "Language", -1);
+    };
+    bool seeded = false;
+    for (const auto& [locale, language] : std::vector<std::pair<const char*, int>>{
+             {"pt_BR.UTF-8", 18}, {"de_DE.UTF-8", 4}, {"xx_YY", 1}, {"C", 1}}) {
+        const auto root = dir / locale;
+        ASSERT_EQ(prepareDataFolder(root, seeded, locale), root);
+        EXPECT_TRUE(seeded);
+        EXPECT_EQ(languageIn(root), language) << locale;
+    }
+
+    // The default data folder is seeded on every start: its settings file keeps its choice.
+    const QByteArray saved = qgetenv("GLIDE_DATA");
+    qputenv("GLIDE_DATA", QByteArray::fromStdString((dir / "default").string()));
+    const auto root = prepareDataFolder({}, seeded, "ru_RU.UTF-8");
+    ASSERT_EQ(root, dir / "default");
+    EXPECT_EQ(languageIn(*root), 7);
+    settings::iniWriteInt(*root / "res" / "Set.ini", "Set", "Language", 12);
+    ASSERT_TRUE(prepareDataFolder({}, seeded, "fr_FR.UTF-8"));
+    EXPECT_EQ(languageIn(*root), 12);
+    if (saved.isNull()) {
+        qunsetenv("GLIDE_DATA");
+    } else {
+        qputenv("GLIDE_DATA", saved);
+    }
+}
+
 struct SilentCase {
     const char* commandLine;
     const char* logOn;

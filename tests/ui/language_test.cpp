@@ -32,6 +32,37 @@ TEST(Language, NamesAndIndicesOfEveryLanguage) {
     EXPECT_EQ(languageIndex(""), std::nullopt);
 }
 
+TEST(Language, TheLanguageOfALocale) {
+    const std::vector<std::pair<const char*, std::optional<int>>> cases{
+        {"zh_TW.UTF-8", 19}, {"zh_HK", 19},        {"zh_CN.UTF-8", 0},   {"zh", 0},
+        {"pt_BR.UTF-8", 18}, {"pt_PT.UTF-8", 9},   {"nl_BE.UTF-8", 20},  {"nl_NL", 17},
+        {"fr_BE@euro", 25},  {"fr_FR.UTF-8", 2},   {"de_BE.UTF-8", 3},   {"de_AT", 4},
+        {"en_GB.UTF-8", 1},  {"es_ES.UTF-8", 5},   {"ja_JP.UTF-8", 12},  {"ko_KR.UTF-8", 11},
+        {"ar_EG.UTF-8", 13}, {"fa_IR", 23},        {"uk_UA.UTF-8", 24},  {"el_GR", 28},
+        {"cs_CZ", 15},       {"sv_SE", 16},        {"tr_TR", 8},         {"hu_HU", 26},
+        {"id_ID", 27},       {"sl_SI", 22},        {"da_DK", 21},        {"th_TH", 10},
+        {"C", std::nullopt}, {"POSIX", std::nullopt}, {"", std::nullopt}, {"xx_YY", std::nullopt},
+    };
+    for (const auto& [locale, index] : cases) {
+        EXPECT_EQ(languageOfLocale(locale), index) << locale;
+    }
+    EXPECT_EQ(firstStartLanguage("C.UTF-8"), 1);
+    EXPECT_EQ(firstStartLanguage("ru_RU.UTF-8"), 7);
+
+    // LC_ALL before LC_MESSAGES before LANG; an empty one is skipped.
+    const auto saved = [](const char* name) { return qgetenv(name); };
+    const QByteArray all = saved("LC_ALL"), messages = saved("LC_MESSAGES"), lang = saved("LANG");
+    qputenv("LC_ALL", "");
+    qputenv("LC_MESSAGES", "de_DE.UTF-8");
+    qputenv("LANG", "fr_FR.UTF-8");
+    EXPECT_EQ(messagesLocale(), "de_DE.UTF-8");
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+    EXPECT_EQ(messagesLocale(), "ja_JP.UTF-8");
+    qputenv("LC_ALL", all);
+    qputenv("LC_MESSAGES", messages);
+    qputenv("LANG", lang);
+}
+
 TEST(Language, TablesOfALanguageFileAndTheTextQuery) {
     TempDir dir;
     const auto file = dir.write("lan_xx.ini", "[WindowName]\nWindowName=Glide X\n"
@@ -136,6 +167,32 @@ TEST(Fonts, FontsThatCannotBeAddedAreSkipped) {
         {"FontName": "Missing", "FontPath": "/nonexistent/font.ttf"}]})")),
               0);
     EXPECT_TRUE(fonts.installed().empty());
+}
+
+// A relative path is looked up in the data folder first, then in the shipped one; the faces of
+// one collection share its file.
+TEST(Fonts, RelativePathsNameTheFirstFolderThatHoldsTheFile) {
+    toolkit::testing::app();
+    TempDir dir;
+    const auto shipped = glide::testing::shippedRoot();
+    std::filesystem::create_directories(dir / "res" / "Font");
+    std::filesystem::copy_file(shipped / "res/Font/Loma.otf", dir / "res/Font/Loma.otf");
+    PrivateFonts fonts;
+    EXPECT_EQ(fonts.load(dir.write("ExFont.json", R"({"Font": [
+        {"FontName": "Loma", "FontPath": "res/Font/Loma.otf"},
+        {"FontName": "Noto Sans CJK JP", "FontPath": "res/Font/NotoSansCJK-Regular.ttc"},
+        {"FontName": "Noto Sans CJK KR", "FontPath": "res/Font/NotoSansCJK-Regular.ttc"},
+        {"FontName": "Gone", "FontPath": "res/Font/gone.ttf"}]})"),
+                         {dir.path(), shipped}),
+              3);
+    const auto& installed = fonts.installed();
+    EXPECT_EQ(installed.at("Loma").toStdString(), (dir / "res/Font/Loma.otf").string());
+    EXPECT_EQ(installed.at("Noto Sans CJK JP").toStdString(),
+              (shipped / "res/Font/NotoSansCJK-Regular.ttc").string());
+    EXPECT_EQ(installed.at("Noto Sans CJK KR"), installed.at("Noto Sans CJK JP"));
+    const QStringList families = fonts.families();
+    EXPECT_TRUE(families.contains("Loma") && families.contains("Noto Sans CJK KR"))
+        << families.join(", ").toStdString();
 }
 
 TEST(Skin, TheSwitchAlternatesBetweenTheTwoOfferedSkins) {

@@ -73,11 +73,13 @@ TEST(DataFolder, SeedsMissingFilesUpdatesUntouchedOnesAndKeepsUserChanges) {
     dir.write("shipped/res/Set.ini", "[Set]\nLanguage=0\n");
     dir.write("shipped/res/skin/main.xml", "<Window v1/>");
     dir.write("shipped/res/MacroDock/macroConfig.json", "{}");
+    dir.write("shipped/res/Font/face.ttf", "font");
     const auto shipped = dir / "shipped";
     const auto data = dir / "data";
 
     ASSERT_TRUE(seedDataFolder(shipped, data));
     EXPECT_EQ(readFile(data / "res/skin/main.xml"), "<Window v1/>");
+    EXPECT_FALSE(std::filesystem::exists(data / "res/Font")) << "fonts are read where they ship";
 
     // The user changes Set.ini; a new version ships a new skin and a new Set.ini.
     dir.write("data/res/Set.ini", "[Set]\nLanguage=4\n");
