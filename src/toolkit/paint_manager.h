@@ -16,9 +16,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QPainter;
-class QWidget;
 
 namespace glide::toolkit {
 
@@ -142,7 +142,7 @@ private:
     void rebuildNames() const;
 
     Toolkit& toolkit_;
-    QWidget* paintWindow_ = nullptr;
+    QPointer<QWidget> paintWindow_; // null once the window's widget is gone
     QObject context_; // owner of queued calls, so that none outlives the manager
     QPointer<ControlUI> root_;
     QString resourcePath_;

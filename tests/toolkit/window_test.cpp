@@ -226,6 +226,15 @@ TEST_F(WindowTest, TitlesComeFromTheTextQueryAndFollowALanguageChange) {
     toolkit_.GetResourceManager().ReloadText();
     EXPECT_EQ(pop.GetWindowText(), "Farbe");
     EXPECT_EQ(owner->GetWindowText(), "test");
+
+    // A window closed before the next language change: its object and paint manager live on,
+    // its widget is gone, and the change leaves it alone.
+    pop.Close();
+    testing::pump();
+    EXPECT_EQ(pop.GetPaintManager().GetPaintWindow(), nullptr);
+    owner->texts["text:Title_Pop"] = "Couleur";
+    toolkit_.GetResourceManager().ReloadText();
+    EXPECT_EQ(owner->GetWindowText(), "test");
     toolkit_.GetResourceManager().SetTextQueryInterface(nullptr);
 }
 
