@@ -519,6 +519,7 @@ void CZPHMainWnd::ExitApplication() {
 
 void CZPHMainWnd::ApplyLanguage(int index) {
     language_ = ui::LanguageTables::load(app_.programFolder() / ui::languageFile(index));
+    ui::applyLayoutDirection(language_);
     pages_->setTexts(language_);
     // The demo mouse says so in the title, so that no one takes it for a real one.
     QString title = language_.windowName;

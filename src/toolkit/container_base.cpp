@@ -417,6 +417,41 @@ void IContainerUI::LayoutItems(LayoutKind kind, const QRect& area) {
         }
     }
     placeScrollBars(inner, showV, showH);
+    mirrorPlacement(area, placement, kind);
+}
+
+void IContainerUI::mirrorPlacement(const QRect& area, const QRect& placement, LayoutKind kind) {
+    const bool mirror = owner_.isRightToLeft();
+    const auto flip = [](QWidget* w, int axis) {
+        const QRect g = w->geometry();
+        w->move(axis - g.right(), g.top());
+    };
+    // The items in the scrolled view turn within the content, the rest within the container.
+    const int areaAxis = area.left() + area.right();
+    const int contentAxis = placement.left() + placement.right();
+    for (ControlUI* item : items_) {
+        const bool placed = item->IsFloat() || (kind == LayoutKind::Stack ? item->IsVisible()
+                                                                          : takesPart(item));
+        if (!placed) {
+            continue;
+        }
+        const int axis = item->parentWidget() == viewport_ ? contentAxis : areaAxis;
+        if (mirror) {
+            flip(item, axis);
+            item->mirrorAxis_ = axis;
+        } else {
+            item->mirrorAxis_.reset();
+        }
+    }
+    if (!mirror) {
+        return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(viewport_.data()), static_cast<QWidget*>(vscroll_),
+                       static_cast<QWidget*>(hscroll_)}) {
+        if (w != nullptr) {
+            flip(w, areaAxis);
+        }
+    }
 }
 
 QSize IContainerUI::layoutStack(const QRect& inner, bool place) {

@@ -116,6 +116,8 @@ private:
     void placeScrollBars(const QRect& inner, bool showV, bool showH);
     QSize layoutLinear(bool vertical, const QRect& inner, bool place);
     QSize layoutStack(const QRect& inner, bool place);
+    // Right to left: mirrors what the layout placed left to right within `area`.
+    void mirrorPlacement(const QRect& area, const QRect& placement, LayoutKind kind);
 
     ControlUI& owner_;
     QWidget* frame_;

@@ -45,7 +45,7 @@ AttributeResult applyTag(C& c, const QString& v) {
     return AttributeResult::Applied;
 }
 
-constexpr std::array<AttributeEntry<C>, 26> kControlAttributes{{
+constexpr std::array<AttributeEntry<C>, 27> kControlAttributes{{
     {"bkcolor", colorAttr<C, &C::SetBkColor>},
     {"bkimage", imageAttr<C, &C::SetBkImage>},
     {"bordercolor", colorAttr<C, &C::SetBorderColor>},
@@ -60,6 +60,7 @@ constexpr std::array<AttributeEntry<C>, 26> kControlAttributes{{
     {"maxwidth", intAttr<C, &C::SetMaxWidth>},
     {"minheight", intAttr<C, &C::SetMinHeight>},
     {"minwidth", intAttr<C, &C::SetMinWidth>},
+    {"mirror", boolAttr<C, &C::SetMirror>},
     {"mouse", boolAttr<C, &C::SetMouseEnabled>},
     {"name", textAttr<C, &C::SetName>},
     {"padding", marginsAttr<C, &C::SetPadding>},
@@ -239,6 +240,9 @@ void ControlUI::SetFloat(bool isFloat) {
 
 QRect ControlUI::GetPos() const {
     QRect r = geometry();
+    if (mirrorAxis_) {
+        r.moveLeft(*mirrorAxis_ - r.right());
+    }
     QWidget* host = parentWidget();
     if (parent_ != nullptr && host != nullptr && host != parent_ && parent_->isAncestorOf(host)) {
         r.translate(host->mapTo(parent_, QPoint(0, 0)));
@@ -250,28 +254,42 @@ void ControlUI::SetPos(const QRect& pos) {
     floatPos_ = pos;
     fixedWidth_ = std::max(0, pos.width());
     fixedHeight_ = std::max(0, pos.height());
-    if (float_) {
-        setGeometry(pos);
-    }
+    placeFloat();
     NeedParentUpdate();
 }
 
 void ControlUI::SetFixedWidth(int width) {
     fixedWidth_ = std::max(0, width);
     floatPos_.setWidth(fixedWidth_);
-    if (float_) {
-        setGeometry(floatPos_);
-    }
+    placeFloat();
     NeedParentUpdate();
 }
 
 void ControlUI::SetFixedHeight(int height) {
     fixedHeight_ = std::max(0, height);
     floatPos_.setHeight(fixedHeight_);
-    if (float_) {
-        setGeometry(floatPos_);
-    }
+    placeFloat();
     NeedParentUpdate();
+}
+
+void ControlUI::placeFloat() {
+    if (!float_) {
+        return;
+    }
+    QRect r = floatPos_;
+    if (mirrorAxis_) {
+        r.moveLeft(*mirrorAxis_ - r.right());
+    }
+    setGeometry(r);
+}
+
+void ControlUI::SetMirror(bool mirror) {
+    if (mirror) {
+        unsetLayoutDirection(); // the parent's direction again
+    } else {
+        setLayoutDirection(Qt::LeftToRight);
+    }
+    NeedUpdate();
 }
 
 void ControlUI::SetMinWidth(int width) {
@@ -393,6 +411,14 @@ void ControlUI::SendNotify(const QString& type, WParam wParam, LParam lParam) {
     }
 }
 
+void ControlUI::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        NeedUpdate();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
 void ControlUI::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(this);
     PaintBkColor(p);
@@ -484,6 +510,14 @@ bool ControlUI::DrawImage(QPainter& p, const ImageAttr& image) {
 bool ControlUI::DrawImage(QPainter& p, const ImageAttr& image, const QRect& bounds) {
     if (image.empty() || manager_ == nullptr) {
         return false;
+    }
+    if (isRightToLeft() && image.desc().dest) {
+        // Right to left a picture keeps its drawing but takes the mirrored place (a check box
+        // at the right of its text).
+        ImageDesc mirrored = image.desc();
+        QRect& d = *mirrored.dest;
+        d.moveLeft(bounds.width() - d.left() - d.width());
+        return manager_->DrawImage(p, mirrored, bounds);
     }
     return manager_->DrawImage(p, image.desc(), bounds);
 }

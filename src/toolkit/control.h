@@ -9,6 +9,7 @@
 #include "toolkit/ui_types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <QMargins>
@@ -100,12 +101,22 @@ public:
     // and height (0 = share the free space), its limits and its padding.
     [[nodiscard]] bool IsFloat() const { return float_; }
     void SetFloat(bool isFloat);
-    // The current rectangle relative to the parent control's top-left.
+    // The current rectangle relative to the parent control's top-left, as the layout of a
+    // left-to-right window would place it (see SetMirror).
     [[nodiscard]] QRect GetPos() const;
     // Floating: places the control at `pos` (relative to the parent). Otherwise: the
     // rectangle's size becomes the fixed width and height.
     void SetPos(const QRect& pos);
     [[nodiscard]] QRect GetFloatPos() const { return floatPos_; }
+    // Right to left (the application's layout direction, which every window and control takes
+    // unless told otherwise): a container lays out its items as left to right and then mirrors
+    // them within itself, floating items and insets included, so the first item sits at the
+    // right. Rectangles given to and read from SetPos and GetPos stay left-to-right ones.
+    // SetMirror(false) (mirror="false") keeps what this control holds as drawn, whatever the
+    // direction: pictures with marks placed on them, numbers, colour codes. The control itself
+    // still takes its mirrored place in its parent.
+    void SetMirror(bool mirror);
+    [[nodiscard]] bool IsMirror() const { return !testAttribute(Qt::WA_SetLayoutDirection); }
     [[nodiscard]] int GetFixedWidth() const { return fixedWidth_; }
     void SetFixedWidth(int width);
     [[nodiscard]] int GetFixedHeight() const { return fixedHeight_; }
@@ -165,6 +176,8 @@ protected:
 
     // Painting, in this order. Subclasses replace the steps they draw differently.
     void paintEvent(QPaintEvent* event) override;
+    // A new layout direction (the language changed) lays the window out again.
+    void changeEvent(QEvent* event) override;
     virtual void PaintBkColor(QPainter& p);
     virtual void PaintBkImage(QPainter& p);
     virtual void PaintStatusImage(QPainter& p);
@@ -196,6 +209,8 @@ private:
     friend class PaintManagerUI;
     void applyQtVisibility();
     void applyMouseTransparency();
+    // Places a floating control at its pos, mirrored when its container mirrors it.
+    void placeFloat();
 
     PaintManagerUI* manager_ = nullptr;
     ControlUI* parent_ = nullptr;
@@ -218,6 +233,9 @@ private:
     bool attached_ = false;
 
     QRect floatPos_;
+    // Set while the container placed the control mirrored: left + right of the span it was
+    // mirrored within (x becomes axis - right), in the coordinates of the widget it lives in.
+    std::optional<int> mirrorAxis_;
     int fixedWidth_ = 0;
     int fixedHeight_ = 0;
     int minWidth_ = 0;

@@ -153,7 +153,7 @@ void EditUI::paintEvent(QPaintEvent* event) {
 
 void EditUI::resizeEvent(QResizeEvent* event) {
     LabelUI::resizeEvent(event);
-    edit_->setGeometry(rect().marginsRemoved(GetTextPadding()));
+    edit_->setGeometry(rect().marginsRemoved(VisualTextPadding()));
 }
 
 void EditUI::syncEditor() {
@@ -173,7 +173,7 @@ void EditUI::syncEditor() {
     if (edit_->alignment() != (align | Qt::AlignVCenter)) {
         edit_->setAlignment(align | Qt::AlignVCenter);
     }
-    edit_->setGeometry(rect().marginsRemoved(GetTextPadding()));
+    edit_->setGeometry(rect().marginsRemoved(VisualTextPadding()));
 }
 
 bool EditUI::eventFilter(QObject* watched, QEvent* event) {

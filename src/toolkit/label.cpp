@@ -119,6 +119,11 @@ Argb LabelUI::CurrentTextColor() const {
     return isEnabled() ? textColor_ : disabledTextColor_;
 }
 
+QMargins LabelUI::VisualTextPadding() const {
+    const QMargins& m = textPadding_;
+    return isRightToLeft() ? QMargins(m.right(), m.top(), m.left(), m.bottom()) : m;
+}
+
 void LabelUI::PaintText(QPainter& p) {
     DrawText(p, GetText(), CurrentTextColor(), rect());
 }
@@ -127,13 +132,17 @@ void LabelUI::DrawText(QPainter& p, const QString& text, Argb colour, const QRec
     if (text.isEmpty() || (colour >> 24) == 0) {
         return;
     }
-    const QRect r = bounds.marginsRemoved(textPadding_);
+    const QRect r = bounds.marginsRemoved(VisualTextPadding());
     if (r.isEmpty()) {
         return;
     }
-    int flags = align_ == HAlign::Left     ? Qt::AlignLeft
-                : align_ == HAlign::Center ? Qt::AlignHCenter
-                                           : Qt::AlignRight;
+    // Right to left the sides change places. The text itself runs in the direction of its
+    // first letter, so that a number with its unit ("1000 Hz") reads as written.
+    const bool mirrored = isRightToLeft();
+    int flags = Qt::AlignAbsolute;
+    flags |= align_ == HAlign::Center                      ? Qt::AlignHCenter
+             : (align_ == HAlign::Left) != mirrored ? Qt::AlignLeft
+                                                          : Qt::AlignRight;
     flags |= valign_ == VAlign::Top      ? Qt::AlignTop
              : valign_ == VAlign::Center ? Qt::AlignVCenter
                                          : Qt::AlignBottom;
@@ -145,6 +154,7 @@ void LabelUI::DrawText(QPainter& p, const QString& text, Argb colour, const QRec
         shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width());
     }
     p.save();
+    p.setLayoutDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     p.setFont(f);
     p.setPen(QColor::fromRgba(colour));
     p.drawText(r, flags, shown);

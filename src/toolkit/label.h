@@ -19,6 +19,8 @@ public:
     void SetTextColor(Argb colour);
     void SetDisabledTextColor(Argb colour);
     [[nodiscard]] QMargins GetTextPadding() const { return textPadding_; }
+    // The text padding as drawn: its left and right change places right to left.
+    [[nodiscard]] QMargins VisualTextPadding() const;
     void SetTextPadding(const QMargins& padding);
     [[nodiscard]] HAlign GetAlign() const { return align_; }
     void SetAlign(HAlign align);

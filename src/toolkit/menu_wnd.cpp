@@ -113,9 +113,15 @@ void MenuWnd::ResizeMenu() {
         height = menu != nullptr ? menu->ContentSize(LayoutKind::Vertical, width).height() : 100;
     }
     QRect frame(at_, QSize(width, std::max(1, height)));
+    if (QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+        frame.moveRight(at_.x()); // right to left a menu opens to the left of the point
+    }
     if (const QScreen* screen = QGuiApplication::screenAt(at_)) {
         // Keep the menu on the screen: open to the left or upwards where there is no room.
         const QRect area = screen->availableGeometry();
+        if (frame.left() < area.left()) {
+            frame.moveLeft(area.left());
+        }
         if (frame.right() > area.right()) {
             frame.moveRight(area.right());
         }

@@ -79,7 +79,9 @@ AttributeResult ProgressUI::ApplyAttribute(std::string_view key, const QString& 
 QRect ProgressUI::FillRect(const QRect& track) const {
     const double span = max_ > min_ ? double(GetValue() - min_) / double(max_ - min_) : 0.0;
     if (horizontal_) {
-        return QRect(track.left(), track.top(), static_cast<int>(std::lround(track.width() * span)),
+        const int w = static_cast<int>(std::lround(track.width() * span));
+        // Right to left the bar fills from the right.
+        return QRect(isRightToLeft() ? track.right() + 1 - w : track.left(), track.top(), w,
                      track.height());
     }
     const int h = static_cast<int>(std::lround(track.height() * span));

@@ -68,7 +68,8 @@ QRect SliderUI::GetThumbRect() const {
     const int span = GetMaxValue() - GetMinValue();
     const double f = span > 0 ? double(GetValue() - GetMinValue()) / span : 0.0;
     if (IsHorizontal()) {
-        const int cx = t.left() + int(std::lround(f * t.width()));
+        const int along = int(std::lround(f * t.width()));
+        const int cx = isRightToLeft() ? t.right() + 1 - along : t.left() + along;
         return QRect(cx - thumbSize_.width() / 2, (height() - thumbSize_.height()) / 2,
                      thumbSize_.width(), thumbSize_.height());
     }
@@ -84,7 +85,9 @@ int SliderUI::ValueAt(const QPoint& point) const {
     if (length <= 0 || span <= 0) {
         return GetMinValue();
     }
-    const int offset = IsHorizontal() ? point.x() - t.left() : t.bottom() + 1 - point.y();
+    const int offset = !IsHorizontal()  ? t.bottom() + 1 - point.y()
+                       : isRightToLeft() ? t.right() + 1 - point.x()
+                                         : point.x() - t.left();
     const double f = std::clamp(double(offset) / length, 0.0, 1.0);
     const int raw = GetMinValue() + int(std::lround(f * span));
     const int stepped = GetMinValue() + (raw - GetMinValue() + step_ / 2) / step_ * step_;
@@ -180,12 +183,19 @@ void SliderUI::wheelEvent(QWheelEvent* event) {
 }
 
 void SliderUI::keyPressEvent(QKeyEvent* event) {
+    // The arrow towards the bar's start lowers the value (the left one, or right to left the
+    // right one).
+    const bool mirrored = IsHorizontal() && isRightToLeft();
     switch (event->key()) {
     case Qt::Key_Left:
+        stepBy(mirrored ? 1 : -1);
+        break;
+    case Qt::Key_Right:
+        stepBy(mirrored ? -1 : 1);
+        break;
     case Qt::Key_Down:
         stepBy(-1);
         break;
-    case Qt::Key_Right:
     case Qt::Key_Up:
         stepBy(1);
         break;

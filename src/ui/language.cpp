@@ -2,6 +2,8 @@
 
 #include "settings/ini_file.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -151,6 +153,8 @@ LanguageTables LanguageTables::load(const std::filesystem::path& file) {
     LanguageTables t;
     t.windowName = fromUtf8(ini.readString("WindowName", "WindowName"));
     t.fontName = fromUtf8(ini.readString("FontName", "FontName"));
+    t.rightToLeft =
+        fromUtf8(ini.readString("Layout", "Direction")).trimmed().compare(u"rtl", Qt::CaseInsensitive) == 0;
     t.othersUI = readTable(ini, "OthersUI");
     t.mouseUI = readTable(ini, "MouseUI");
     t.macroUI = readTable(ini, "MacroUI");
@@ -160,6 +164,13 @@ LanguageTables LanguageTables::load(const std::filesystem::path& file) {
     t.mouseFunction = ini.sectionEntries("MouseFunction", kWholeText);
     t.controls = readControls(ini);
     return t;
+}
+
+void applyLayoutDirection(const LanguageTables& tables) {
+    const Qt::LayoutDirection direction = tables.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    if (QGuiApplication::layoutDirection() != direction) {
+        QGuiApplication::setLayoutDirection(direction);
+    }
 }
 
 std::optional<QString> queryControlText(const LanguageTables& tables, const QString& id,

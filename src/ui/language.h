@@ -63,6 +63,7 @@ struct ControlWidth {
 struct LanguageTables {
     QString windowName; // WindowName/WindowName: window title and tray tooltip
     QString fontName;   // FontName/FontName: face of every font of the main window
+    bool rightToLeft = false; // Layout/Direction=rtl: the windows are laid out mirrored
     TextTable othersUI; // common control texts and the settings window's
     TextTable mouseUI;  // control texts while a mouse page is open
     TextTable macroUI;  // control texts while the macro page is shown
@@ -76,6 +77,10 @@ struct LanguageTables {
     // Reads a language file (UTF-8 or UTF-16 LE with its mark).
     static LanguageTables load(const std::filesystem::path& file);
 };
+
+// Gives the application the language's layout direction: right to left mirrors every window
+// (layouts, texts, sliders, progress bars, popups and menus; see ControlUI::SetMirror).
+void applyLayoutDirection(const LanguageTables& tables);
 
 // Which page the main window shows, for its text query.
 enum class TextScope { Other, MousePage, MacroPage };

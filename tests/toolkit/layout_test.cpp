@@ -3,11 +3,17 @@
 #include "toolkit/label.h"
 #include "toolkit/list.h"
 #include "toolkit/scroll_bar.h"
+#include "toolkit/slider.h"
 #include "toolkit_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QWheelEvent>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace glide::toolkit {
 namespace {
@@ -109,6 +115,56 @@ TEST_F(LayoutTest, FloatingControlsSitAtTheirPos) {
     flow->SetPos(QRect(33, 44, 50, 20));
     w->GetPaintManager().UpdateLayoutNow();
     EXPECT_EQ(flow->GetPos(), QRect(33, 44, 50, 20));
+}
+
+// Right to left every container mirrors its items within itself (insets and floating items
+// too) while GetPos keeps speaking left to right; a mirror="false" control takes its mirrored
+// place but keeps what it holds as drawn. Sliders run from the right. Back to left to right,
+// everything is where it was.
+TEST_F(LayoutTest, RightToLeftMirrorsPlacesButNotWhatAMirrorFalseControlHolds) {
+    auto w = window(R"(<HorizontalLayout inset="10,0,0,0" childpadding="4">
+        <Control name="a" width="40"/><Control name="b" width="30"/>
+        <Container name="picture" width="100" mirror="false">
+          <Control name="mark" float="true" pos="5,5,25,25"/></Container>
+        <Container name="box" width="60"><Control name="f" float="true" pos="10,20,30,40"/></Container>
+        <Slider name="s" width="50" min="0" max="100" value="20"/>
+        </HorizontalLayout>)");
+    const std::vector<const char*> names{"a", "b", "picture", "mark", "box", "f", "s"};
+    std::map<std::string, QRect> ltr;
+    for (const char* n : names) {
+        ltr[n] = w->find(n)->geometry();
+    }
+    auto* slider = w->find<SliderUI>("s");
+    const QRect thumbLtr = slider->GetThumbRect();
+
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    w->GetPaintManager().UpdateLayoutNow();
+    const auto geometry = [&](const char* n) { return w->find(n)->geometry(); };
+    EXPECT_EQ(geometry("a"), QRect(250, 0, 40, 200)); // the inset is now at the right
+    EXPECT_EQ(geometry("b"), QRect(216, 0, 30, 200));
+    EXPECT_EQ(geometry("picture"), QRect(112, 0, 100, 200));
+    EXPECT_EQ(geometry("mark"), QRect(5, 5, 20, 20)) << "kept as drawn";
+    EXPECT_EQ(geometry("box"), QRect(48, 0, 60, 200));
+    EXPECT_EQ(geometry("f"), QRect(30, 20, 20, 20)) << "its x counts from the right";
+    for (const char* n : names) {
+        EXPECT_EQ(w->find(n)->GetPos(), ltr[n]) << n;
+    }
+    // A floating control moved by its pos lands at the mirrored place at once.
+    w->find("f")->SetPos(QRect(0, 0, 10, 10));
+    EXPECT_EQ(geometry("f"), QRect(50, 0, 10, 10));
+    EXPECT_EQ(w->find("f")->GetPos(), QRect(0, 0, 10, 10));
+    w->find("f")->SetPos(QRect(10, 20, 20, 20));
+    // The slider's low end is at the right: its thumb and the value under a point follow.
+    EXPECT_EQ(slider->GetThumbRect().left(), slider->width() - 1 - thumbLtr.right());
+    EXPECT_EQ(slider->ValueAt(QPoint(slider->width() - 1, 5)), 0);
+    EXPECT_EQ(slider->ValueAt(QPoint(0, 5)), 100);
+
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    w->GetPaintManager().UpdateLayoutNow();
+    for (const char* n : names) {
+        EXPECT_EQ(geometry(n), ltr[n]) << n;
+    }
+    EXPECT_EQ(slider->GetThumbRect(), thumbLtr);
 }
 
 TEST_F(LayoutTest, HiddenControlsTakeNoSpaceAndComeBack) {
