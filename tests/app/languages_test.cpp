@@ -4,6 +4,8 @@
 // as pages and texts are added.
 #include "app_rig.h"
 #include "device/window_messages.h"
+#include "settings/ini_file.h"
+#include "ui/language.h"
 #include "toolkit/menu_wnd.h"
 #include "ui/popups/popups.h"
 
@@ -14,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace glide::app::testing {
 namespace {
@@ -236,6 +239,40 @@ TEST(Languages, ChineseChosenLaterReplacesEveryEnglishText) {
     const auto more = englishOnEveryWindow(rig);
     found.insert(more.begin(), more.end());
     EXPECT_EQ(found, std::set<std::string>{});
+}
+
+// With GLIDE_PAGE_SHOTS set to a folder, the main window and the settings window are saved
+// there in Arabic, Japanese, Russian, Thai and German in both skins (main-ar-light.png,
+// settings-jp-dark.png, ...), as a user of that language meets them.
+TEST(Languages, ScreenshotsOfTheMainAndSettingsWindowsInOtherLanguages) {
+    const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "GLIDE_PAGE_SHOTS names no folder";
+    }
+    for (const char* language : {"ar", "jp", "ru", "th", "de"}) {
+        for (const char* skin : {"res", "res_black"}) {
+            SCOPED_TRACE(std::string(language) + " " + skin);
+            const auto index = ui::languageIndex(QStringLiteral("lan_") + language);
+            ASSERT_TRUE(index);
+            AppRig rig(RigOptions().set("Set", "Language", std::to_string(*index)));
+            settings::iniWriteString(rig.folder() / "res/MouseDock/MouseA/Config/DeviceFeature.ini",
+                                     "Config", "ResPath", skin);
+            rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / skin).string()));
+            rig.start();
+            rig.settle();
+            const QString name = QString::fromLatin1(language) +
+                                 (std::string_view(skin) == "res" ? "-light.png" : "-dark.png");
+            EXPECT_TRUE(rig.window().GetWidget()->grab().save(QString::fromUtf8(dir) + "/main-" + name));
+            EXPECT_TRUE(rig.answerModal(
+                "setting", "setting",
+                [&] { toolkit::testing::click(rig.window(), *rig.find("btn_set")); },
+                [&](toolkit::WindowWnd& w) {
+                    rig.settle();
+                    EXPECT_TRUE(w.GetWidget()->grab().save(QString::fromUtf8(dir) + "/settings-" + name));
+                    w.Close();
+                }));
+        }
+    }
 }
 
 } // namespace
