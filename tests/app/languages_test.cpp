@@ -3,6 +3,7 @@
 // the Chinese file translates. Read from the shipped language files, so that it keeps holding
 // as pages and texts are added.
 #include "app_rig.h"
+#include "every_window.h"
 #include "device/window_messages.h"
 #include "settings/ini_file.h"
 #include "ui/language.h"
@@ -109,49 +110,6 @@ std::set<std::string> englishIn(toolkit::WindowImplBase& window, const Translati
         }
     });
     return found;
-}
-
-// Opens the windows a new user meets and hands each to `visit` while it shows: the main
-// window, the DPI popup, the tray menu, the close popup and the settings window (from inside
-// their modal runs) and the wireless hint.
-void visitEveryWindow(AppRig& rig, const std::function<void(toolkit::WindowImplBase&)>& visit) {
-    const auto add = [&](toolkit::WindowImplBase* w) {
-        if (w != nullptr) {
-            visit(*w);
-        }
-    };
-    add(&rig.window());
-    rig.mouse().press(Button::DpiUp);
-    rig.pumpUntil([&] { return rig.window().dpiPopup()->IsShown(); });
-    rig.settle();
-    add(rig.window().dpiPopup());
-    rig.window().SendMessage(msg::WM_TrayIcon, 1, toolkit::WM_RBUTTONUP);
-    rig.settle();
-    for (toolkit::WindowWnd* w : rig.toolkit().GetWindows()) {
-        if (auto* menu = dynamic_cast<toolkit::MenuWnd*>(w)) {
-            add(menu);
-            menu->Close(); // a menu closes on the next click elsewhere, which it takes
-        }
-    }
-    rig.settle();
-    rig.answerModal(
-        "CloseWnd", "CloseWnd",
-        [&] { toolkit::testing::click(rig.window(), *rig.find("btn_close")); },
-        [&](toolkit::WindowWnd& w) {
-            add(dynamic_cast<toolkit::WindowImplBase*>(&w));
-            w.Close(0);
-        });
-    rig.answerModal(
-        "setting", "setting",
-        [&] { toolkit::testing::click(rig.window(), *rig.find("btn_set")); },
-        [&](toolkit::WindowWnd& w) {
-            add(dynamic_cast<toolkit::WindowImplBase*>(&w));
-            w.PostMessage(toolkit::WM_CLOSE); // the way of its close button
-        });
-    rig.mouse().setLink(false);
-    rig.pumpUntil([&] { return rig.window().messageBox() != nullptr; });
-    rig.settle();
-    add(rig.window().messageBox());
 }
 
 // What every window the user meets first shows in English.
