@@ -213,6 +213,17 @@ TEST(LanguageFiles, EveryFileHasTheSectionsAndKeysOfEnglishWithTextsInItsOwnScri
                 enKeys.push_back(e.first);
             for (const auto& e : ours)
                 ourKeys.push_back(e.first);
+            if (section == "Controls") {
+                // A language's own width corrections: "type,width" for a control the
+                // language's texts need more room in.
+                static const QRegularExpression entry(
+                    QStringLiteral("^(option|button|edit|label),\\d{1,4}$"));
+                for (const auto& [control, value] : ours) {
+                    EXPECT_TRUE(entry.match(QString::fromStdString(value)).hasMatch())
+                        << "Controls/" << control << "=" << value;
+                }
+                continue;
+            }
             EXPECT_EQ(ourKeys, enKeys) << "section " << section;
             if (isSettingSection(section) || ourKeys != enKeys) {
                 continue;
