@@ -1,11 +1,13 @@
 # glide_add_test(NAME [LABELS l...] [LIBS t...] [SOURCES s...] [DEFINITIONS d...]
-#                [DEPENDS targets...])
+#                [DEPENDS targets...] [SHARDS n])
 # One line per test: the source defaults to NAME.cpp beside the calling CMakeLists.txt,
 # GoogleTest's main is linked in, and the test runs through ctest with its labels. DEPENDS
-# names programs the test runs (built first). When GLIDE_TEST_LABELS is set, tests carrying
-# none of those labels are not built at all, so callers never touch the test's target.
+# names programs the test runs (built first). SHARDS splits a slow test's cases into n ctest
+# entries NAME_0 ... that run side by side (GoogleTest's own sharding). When
+# GLIDE_TEST_LABELS is set, tests carrying none of those labels are not built at all, so
+# callers never touch the test's target.
 function(glide_add_test name)
-  cmake_parse_arguments(T "" "" "LABELS;LIBS;SOURCES;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "LABELS;LIBS;SOURCES;DEFINITIONS;DEPENDS" ${ARGN})
   if(GLIDE_TEST_LABELS)
     set(_wanted OFF)
     foreach(l IN LISTS T_LABELS)
@@ -29,8 +31,16 @@ function(glide_add_test name)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLIDE_SOURCE_DIR=${PROJECT_SOURCE_DIR};GLIDE_SHIPPED=${PROJECT_BINARY_DIR}/shipped"
-    TIMEOUT 300)
+  set(_env "QT_QPA_PLATFORM=offscreen;GLIDE_SOURCE_DIR=${PROJECT_SOURCE_DIR};GLIDE_SHIPPED=${PROJECT_BINARY_DIR}/shipped")
+  if(NOT T_SHARDS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${_env}" TIMEOUT 300)
+    return()
+  endif()
+  math(EXPR _last "${T_SHARDS} - 1")
+  foreach(i RANGE ${_last})
+    add_test(NAME ${name}_${i} COMMAND ${name})
+    set_tests_properties(${name}_${i} PROPERTIES LABELS "${T_LABELS}"
+      ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}" TIMEOUT 300)
+  endforeach()
 endfunction()

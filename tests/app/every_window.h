@@ -11,7 +11,8 @@ namespace glide::app::testing {
 // window, the DPI popup, the tray menu, the close popup and the settings window (from inside
 // their modal runs) and the wireless hint. With `everyPage`, the main window is handed on
 // each of its pages (the four mouse pages, the button page with its panel open, the macro
-// page) and the settings window on each of its pages.
+// page) with the windows those open (the configuration menu, the colour picker, the step
+// popup), the settings window on each of its pages, and the version window too.
 void visitEveryWindow(AppRig& rig, const std::function<void(toolkit::WindowImplBase&)>& visit,
                       bool everyPage = false);
 
