@@ -1,8 +1,10 @@
-// set NAME VALUE and get [NAME]: the advanced and power values as the advanced page sets them
-// (the keys of section Set, spelt as Set.ini spells them, and the profile's rapid-fire value
-// firevalue), with the page's ranges, its clamps and the rows each sensor chip offers.
+// set NAME VALUE and get [NAME]: the advanced and power values as the advanced page and the
+// settings window set them (the keys of section Set, spelt as Set.ini spells them, and the
+// profile's rapid-fire value firevalue), with their ranges, their clamps and the rows each
+// sensor chip offers.
 #include "cli/commands.h"
 #include "cli/edit_session.h"
+#include "config/apply_image.h"
 #include "config/option_requests.h"
 #include "config/pages/advanced_rules.h"
 
@@ -138,6 +140,10 @@ EditResult setValue(Session& s, const Named& n, int profile, const std::string& 
     }
     e.fields = valueJson(s, n, profile);
     e.text = n.name() + " = " + std::to_string(shownValue(s, n, profile));
+    if (e.dirty && !config::hasWrite(config::writeGroupOf(*e.dirty))) {
+        // Prepared for the mouse like the others, but it takes no write of it.
+        e.text += " (kept in Set.ini: the mouse has no write for it)";
+    }
     e.note = note;
     return EditResult::done(std::move(e));
 }

@@ -34,8 +34,8 @@ constexpr Command kCommands[] = {
      runProfile},
     {"watch", "", "device events as they happen, one line each, until interrupted", runWatch},
     {"set", "NAME VALUE",
-     "an advanced or power value (SleepTime, LODHeight, ..., firevalue) as the advanced page "
-     "sets it",
+     "an advanced or power value (SleepTime, PDTime, LODHeight, ..., firevalue) as the "
+     "advanced page or the settings window sets it",
      runSet},
     {"get", "[NAME]", "the advanced and power values with their ranges", runGet},
     {"complete", "-- WORDS...", "what may follow WORDS (for the shell completion)",

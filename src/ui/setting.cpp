@@ -401,7 +401,8 @@ config::pages::ValueRange Setting::timeRange(int row) const {
     config::pages::ValueRange range{slider != nullptr ? slider->GetMinValue() : 1,
                                     slider != nullptr ? slider->GetMaxValue() : 1};
     range.max = std::max(range.min, range.max);
-    // The sleep time also stays within the range the mouse takes, whatever the skin says.
+    // Either time also stays within the range of the rules (glidectl clamps with them too),
+    // whatever the skin says.
     if (const config::pages::AdvancedSetting* limits = config::pages::advancedSetting(r.key)) {
         const config::pages::ValueRange within{std::max(range.min, limits->range.min),
                                                std::min(range.max, limits->range.max)};

@@ -295,6 +295,12 @@ TEST_F(SettingCommands, AdvancedValuesFamily) {
              EXPECT_EQ(set("SleepTime"), 20);
              EXPECT_EQ(mouse["sleepSeconds"], 1200);
          }},
+        {{"set", "PDTime", "45"}, // kept in Set.ini: the mouse takes no write of it
+         [&](const json&, const json& mouse) {
+             EXPECT_EQ(set("PDTime"), 45);
+             EXPECT_EQ(mouse["pdSeconds"], 1800) << "the virtual mouse's own value";
+             EXPECT_EQ(mouse["sleepSeconds"], 1200);
+         }},
         {{"set", "LODHeight", "1"}, // sensor 7: lift-off codes 2 and 3
          [&](const json&, const json& mouse) {
              EXPECT_EQ(set("LODHeight"), 1);
@@ -320,11 +326,16 @@ TEST_F(SettingCommands, AdvancedValuesFamily) {
     const auto got = run({"--json", "get"});
     ASSERT_EQ(got.exitCode, 0) << got.err;
     const json values = json::parse(got.out);
-    ASSERT_EQ(values.size(), 14U);
+    ASSERT_EQ(values.size(), 15U);
     EXPECT_EQ(values[1], (json{{"name", "SleepTime"},
                                {"value", 20},
                                {"min", 1},
                                {"max", 60},
+                               {"offered", true}}));
+    EXPECT_EQ(values[2], (json{{"name", "PDTime"},
+                               {"value", 45},
+                               {"min", 1},
+                               {"max", 120},
                                {"offered", true}}));
     EXPECT_EQ(json::parse(run({"--json", "get", "JitterCorrectEn"}).out)["offered"], false);
 }
@@ -373,6 +384,7 @@ TEST_F(SettingCommands, RefusalsAndClampsAsThePagesMakeThem) {
         {{"set", "Loudness", "1"}, 2, "no value Loudness (SavePowerSelect, SleepTime,"},
         {{"set", "SleepTime", "soon"}, 2, "SleepTime takes a number from 1 to 60, not soon"},
         {{"set", "SleepTime", "5", "--profile", "2"}, 2, "the same for every profile"},
+        {{"set", "PDTime", "later"}, 2, "PDTime takes a number from 1 to 120, not later"},
         // Clamped as the pages clamp them, and said so.
         {{"dpi", "1", "30"}, 0, "30 is not a gear of this sensor: clamped to 100, the lowest gear",
          [](const json& doc) { EXPECT_EQ(level(doc, 0, 0)[1], 1); }},
@@ -387,6 +399,14 @@ TEST_F(SettingCommands, RefusalsAndClampsAsThePagesMakeThem) {
         {{"set", "SleepTime", "90"}, 0, "SleepTime 90 is out of range: clamped to 60 (1 to 60)",
          [this](const json&) {
              EXPECT_EQ(settings::iniReadInt(dir_ / "data/res/Set.ini", "Set", "SleepTime"), 60);
+         }},
+        {{"set", "PDTime", "500"}, 0, "PDTime 500 is out of range: clamped to 120 (1 to 120)",
+         [this](const json&) {
+             EXPECT_EQ(settings::iniReadInt(dir_ / "data/res/Set.ini", "Set", "PDTime"), 120);
+         }},
+        {{"set", "pdtime", "0"}, 0, "PDTime = 1 (kept in Set.ini: the mouse has no write for it)",
+         [this](const json&) {
+             EXPECT_EQ(settings::iniReadInt(dir_ / "data/res/Set.ini", "Set", "PDTime"), 1);
          }},
         {{"set", "firevalue", "0"}, 0, "firevalue 0 is out of range: clamped to 2 (2 to 30)",
          [](const json& doc) { EXPECT_EQ(doc["mouseadv"][0]["firevalue"], 2); }},

@@ -37,11 +37,14 @@ struct AdvancedSetting {
     bool slider = false; // set by a slider (its range is the skin's; the one here is the same)
 };
 
-// Every advanced value the advanced page sets. The motion options (straight line, ripple
-// control, smooth line, jitter correction) share WM_SetRippleCtrl, sent with (0, 0).
-inline constexpr std::array<AdvancedSetting, 13> kAdvancedSettings{{
+// Every advanced value of section Set: those of the advanced page, and the power-down time
+// PDTime, which only the settings window's slider sets (its range is that slider's). The
+// motion options (straight line, ripple control, smooth line, jitter correction) share
+// WM_SetRippleCtrl, sent with (0, 0).
+inline constexpr std::array<AdvancedSetting, 14> kAdvancedSettings{{
     {settings::SetKey::SavePowerSelect, device::msg::WM_SetSavePower},
     {settings::SetKey::SleepTime, device::msg::WM_SetSleepTime, {1, 60}, true},
+    {settings::SetKey::PDTime, device::msg::WM_SetPdTime, {1, 120}, true},
     {settings::SetKey::ShortPress, device::msg::WM_SetShortPress, {0, 30}, true},
     {settings::SetKey::StraightLineCorrectEn, device::msg::WM_SetRippleCtrl},
     {settings::SetKey::RippleCtrlEn, device::msg::WM_SetRippleCtrl},

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 
 namespace glide::config::pages {
@@ -22,6 +24,7 @@ TEST(AdvancedRules, EveryKeyHasItsMessage) {
     const std::tuple<SetKey, std::uint32_t, OptionMessage> cases[] = {
         {SetKey::SavePowerSelect, msg::WM_SetSavePower, {msg::WM_SetSavePower, 1, 0}},
         {SetKey::SleepTime, msg::WM_SetSleepTime, {msg::WM_SetSleepTime, 1, 0}},
+        {SetKey::PDTime, msg::WM_SetPdTime, {msg::WM_SetPdTime, 1, 0}},
         {SetKey::ShortPress, msg::WM_SetShortPress, {msg::WM_SetShortPress, 1, 0}},
         {SetKey::StraightLineCorrectEn, msg::WM_SetRippleCtrl, {msg::WM_SetRippleCtrl, 0, 0}},
         {SetKey::RippleCtrlEn, msg::WM_SetRippleCtrl, {msg::WM_SetRippleCtrl, 0, 0}},
@@ -41,7 +44,7 @@ TEST(AdvancedRules, EveryKeyHasItsMessage) {
         EXPECT_EQ(s->message, id);
         EXPECT_EQ(optionMessage(*s, 1), sent);
     }
-    for (const SetKey other : {SetKey::Language, SetKey::PDTime, SetKey::DpiPopEn}) {
+    for (const SetKey other : {SetKey::Language, SetKey::DpiPopEn}) {
         EXPECT_EQ(advancedSetting(other), nullptr);
     }
     // Every control's key is one of the settings.
@@ -141,36 +144,37 @@ TEST(AdvancedRules, AValueIsOfferedWhereItsRowIsShown) {
     EXPECT_TRUE(offersSetting(SetKey::SavePowerSelect, 7, "GM-1"));
 }
 
-// The slider ranges of both skins are the rules' ranges (the command line clamps with them).
+// The slider ranges of both skins are the rules' ranges (the command line clamps with them):
+// the advanced page's, the rapid-fire slider, and the settings window's power-down time.
 TEST(AdvancedRules, TheSkinsSlidersHaveTheRulesRanges) {
+    const char* source = std::getenv("GLIDE_SOURCE_DIR"); // set by the test runner
+    ASSERT_NE(source, nullptr);
+    struct Slider {
+        std::string file;
+        std::string name;
+        ValueRange range;
+    };
+    std::vector<Slider> sliders;
+    for (const SliderControl& s : kSliderControls) {
+        sliders.push_back({"mouse_adv.xml", std::string(s.slider), advancedSetting(s.key)->range});
+    }
+    sliders.push_back({"mouse_adv.xml", "btn_MouseAdv_FireCtrl", kRapidFireRange});
+    sliders.push_back({"setting.xml", "Slider_PD_Time", advancedSetting(SetKey::PDTime)->range});
     for (const char* skin : {"res", "res_black"}) {
-        SCOPED_TRACE(skin);
-        const char* source = std::getenv("GLIDE_SOURCE_DIR"); // set by the test runner
-        ASSERT_NE(source, nullptr);
-        std::ifstream in(std::string(source) + "/" + skin + "/mouse_adv.xml");
-        ASSERT_TRUE(in) << "mouse_adv.xml";
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string xml = text.str();
-        const auto rangeOf = [&](std::string_view name) -> std::optional<ValueRange> {
-            const std::regex slider("<Slider name=\"" + std::string(name) +
+        for (const Slider& s : sliders) {
+            SCOPED_TRACE(std::string(skin) + "/" + s.file + " " + s.name);
+            std::ifstream in(std::string(source) + "/" + skin + "/" + s.file);
+            ASSERT_TRUE(in);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string xml = text.str();
+            const std::regex slider("<Slider name=\"" + s.name +
                                     "\"[^>]*min=\"(-?[0-9]+)\"[^>]*max=\"(-?[0-9]+)\"");
             std::smatch m;
-            if (!std::regex_search(xml, m, slider)) {
-                return std::nullopt;
-            }
-            return ValueRange{std::stoi(m[1]), std::stoi(m[2])};
-        };
-        for (const SliderControl& s : kSliderControls) {
-            const auto range = rangeOf(s.slider);
-            ASSERT_TRUE(range) << s.slider;
-            EXPECT_EQ(range->min, advancedSetting(s.key)->range.min) << s.slider;
-            EXPECT_EQ(range->max, advancedSetting(s.key)->range.max) << s.slider;
+            ASSERT_TRUE(std::regex_search(xml, m, slider));
+            EXPECT_EQ(std::stoi(m[1]), s.range.min);
+            EXPECT_EQ(std::stoi(m[2]), s.range.max);
         }
-        const auto fire = rangeOf("btn_MouseAdv_FireCtrl");
-        ASSERT_TRUE(fire);
-        EXPECT_EQ(fire->min, kRapidFireRange.min);
-        EXPECT_EQ(fire->max, kRapidFireRange.max);
     }
 }
 
