@@ -1,5 +1,8 @@
-// Scanning and following the in-process virtual mouse: the shipped catalogue finds both of
-// its connections, and the device threads turn its button presses into window messages.
+// Scanning and following the in-process virtual mouse: the shipped catalogue finds both
+// connections of every model it can be, and the device threads turn its button presses into
+// window messages.
+#include "catalogue/ble_device_list.h"
+#include "catalogue/feature_profile.h"
 #include "catalogue/find_dev.h"
 #include "device/device_monitor.h"
 #include "device/window_messages.h"
@@ -62,8 +65,11 @@ public:
 };
 
 struct Rig {
+    explicit Rig(const emulator::MouseModel& model = emulator::defaultMouseModel())
+        : mouse(model, emulator::Connections::Both, clock) {}
+
     device::VirtualPacer clock;
-    emulator::VirtualMouse mouse{emulator::defaultMouseModel(), emulator::Connections::Both, clock};
+    emulator::VirtualMouse mouse;
     emulator::VirtualHidBackend backend{mouse};
     glide::testing::TempDir data;
     DeviceCatalogue catalogue = DeviceCatalogue::load(glide::testing::copyShippedRes(data));
@@ -94,14 +100,38 @@ struct Rig {
     }
 };
 
-TEST(FollowVirtualMouse, ShippedCatalogueFindsBothConnections) {
+// Every model the virtual mouse can be is a catalogue mouse: its cable and its receiver are
+// found, the entries name a model folder whose product is the model and which has the DPI
+// table of the model's sensor, and its Bluetooth name is an accepted one.
+TEST(FollowVirtualMouse, ShippedCatalogueFindsBothConnectionsOfEveryModel) {
+    for (const emulator::MouseModel& model : emulator::mouseModels()) {
+        SCOPED_TRACE(std::string(model.name));
+        Rig rig(model);
+        ASSERT_EQ(rig.devices.scanAll(), 2);
+        std::vector<const DeviceRecord*> found; // one record per catalogue entry
+        for (std::size_t i = 0; i < rig.devices.size(); ++i) {
+            if (rig.devices.record(i).present) {
+                found.push_back(&rig.devices.record(i));
+            }
+        }
+        ASSERT_EQ(found.size(), 2U);
+        EXPECT_NE(found[0]->isWired(), found[1]->isWired()) << "the cable and the receiver";
+        for (const DeviceRecord* r : found) {
+            EXPECT_TRUE(r->isMouse());
+            EXPECT_EQ(r->entry.productName, model.name);
+            EXPECT_GT(r->inputReportLength, 14);
+            const FeatureProfile feature = FeatureProfile::load(
+                glide::testing::shippedRoot() / "res/MouseDock" / r->entry.devFolder,
+                model.sensorCode);
+            EXPECT_GT(feature.gearCount(), 0) << r->entry.devFolder;
+        }
+        const std::string names = "," + LoadBleNames(rig.data.path() / "res") + ",";
+        EXPECT_NE(names.find("," + std::string(model.bleName) + ","), std::string::npos) << names;
+    }
     Rig rig;
-    ASSERT_EQ(rig.devices.scanAll(), 2);
+    rig.devices.scanAll();
     EXPECT_EQ(rig.devices.record(0).matchedName, "GM-1");
-    EXPECT_TRUE(rig.devices.record(0).isWired());
     EXPECT_EQ(rig.devices.record(1).matchedName, "GM-1 Wireless");
-    EXPECT_FALSE(rig.devices.record(1).isWired());
-    EXPECT_GT(rig.devices.record(0).inputReportLength, 14);
 }
 
 TEST(FollowVirtualMouse, DpiButtonBecomesOneMessagePerConnectionWithTheUiButton) {
