@@ -20,7 +20,7 @@ constexpr std::string_view kUpdaterTitle = "AutoUpdate";
 
 UpdateControl::UpdateControl(Application& app)
     : app_(app), raise_([](pid_t pid, std::string_view title) {
-          return platform::raiseWindowOf(pid, title);
+          return platform::raiseWindowOfInBackground(pid, std::string(title));
       }) {}
 
 bool UpdateControl::check() {
@@ -41,10 +41,9 @@ QString UpdateControl::startUpdater() {
     if (const auto running = update::findRunningUpdater(::getuid())) {
         // One updater at a time: the running one is shown instead (nothing when its window
         // cannot be found, as on a desktop without X11).
-        if (!raise_(*running, kUpdaterTitle)) {
-            util::debugLog("update: the updater runs already (process %d), its window is not found\n",
-                           static_cast<int>(*running));
-        }
+        const bool asked = raise_(*running, kUpdaterTitle);
+        util::debugLog("update: the updater runs already (process %d)%s\n",
+                       static_cast<int>(*running), asked ? ": its window is asked forward" : "");
         return {};
     }
     const update::UpdaterCall updater = update::updaterCall(app_.programFolder(), update::kUpdaterPath);

@@ -19,7 +19,8 @@ class Application;
 
 class UpdateControl {
 public:
-    // Brings the window of process `pid` titled `title` forward; whether one was found.
+    // Asks for the window of process `pid` titled `title` to be brought forward and returns
+    // at once; whether the request was made.
     using WindowRaiser = std::function<bool(pid_t pid, std::string_view title)>;
 
     explicit UpdateControl(Application& app);
@@ -38,7 +39,8 @@ public:
     }
     void cancelTransfer() { worker_.cancel(); }
 
-    // Where a running updater's window is brought forward (X11 by default; tests record).
+    // Where a running updater's window is brought forward (X11 on a thread of its own by
+    // default, so that a display that does not answer never holds the UI thread; tests record).
     void setWindowRaiser(WindowRaiser raiser) { raise_ = std::move(raiser); }
 
 private:

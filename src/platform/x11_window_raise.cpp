@@ -1,58 +1,24 @@
 #include "platform/x11_window_raise.h"
 
-#include <xcb/xcb.h>
+#include "platform/x11_connection.h"
+#include "util/log.h"
 
+#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace glide::platform {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
-
-struct Disconnect {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-// The bytes of a window property of `type` (any type when XCB_ATOM_ANY), or nullopt.
-Reply<xcb_get_property_reply_t> property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
-                                         xcb_atom_t type) {
-    if (name == XCB_ATOM_NONE) {
-        return nullptr;
-    }
-    Reply<xcb_get_property_reply_t> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 4096), nullptr));
-    if (!r || r->type == XCB_ATOM_NONE) {
-        return nullptr;
-    }
-    return r;
-}
-
-std::vector<xcb_window_t> windowList(const xcb_get_property_reply_t& r) {
-    if (r.format != 32) {
-        return {};
-    }
-    const auto* data = static_cast<const xcb_window_t*>(
-        xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(&r)));
-    return {data, data + xcb_get_property_value_length(&r) / 4};
-}
+// The window manager's client list is read up to this many windows.
+constexpr std::uint32_t kClientListUnits = 4096;
 
 std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_window_t w) {
-    const Reply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+    const x11::Reply<xcb_query_tree_reply_t> r(
+        xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
     if (!r) {
         return {};
     }
@@ -60,19 +26,18 @@ std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_window_t w) {
     return {list, list + xcb_query_tree_children_length(r.get())};
 }
 
-class Display {
+class Desktop {
 public:
-    explicit Display(xcb_connection_t* c)
-        : c_(c), root_(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root),
-          pidAtom_(atom(c, "_NET_WM_PID")), nameAtom_(atom(c, "_NET_WM_NAME")),
-          utf8_(atom(c, "UTF8_STRING")), clientList_(atom(c, "_NET_CLIENT_LIST")),
-          active_(atom(c, "_NET_ACTIVE_WINDOW")) {}
+    explicit Desktop(const x11::Display& d)
+        : c_(d.connection.get()), root_(d.root), pidAtom_(atom("_NET_WM_PID")),
+          nameAtom_(atom("_NET_WM_NAME")), utf8_(atom("UTF8_STRING")),
+          clientList_(atom("_NET_CLIENT_LIST")), active_(atom("_NET_ACTIVE_WINDOW")) {}
 
     // The windows to look at: the window manager's client list, or without one the root's
     // children and theirs.
     [[nodiscard]] std::vector<xcb_window_t> candidates() const {
-        if (auto list = property(c_, root_, clientList_, XCB_ATOM_WINDOW)) {
-            return windowList(*list);
+        if (const auto list = clientList()) {
+            return x11::windows(*list);
         }
         std::vector<xcb_window_t> all = children(c_, root_);
         const std::size_t top = all.size();
@@ -83,34 +48,19 @@ public:
         return all;
     }
 
-    [[nodiscard]] bool managed() const {
-        return property(c_, root_, clientList_, XCB_ATOM_WINDOW) != nullptr;
-    }
-
     [[nodiscard]] bool matches(xcb_window_t w, pid_t pid, std::string_view title) const {
-        const auto owner = property(c_, w, pidAtom_, XCB_ATOM_CARDINAL);
-        if (!owner || owner->format != 32 || xcb_get_property_value_length(owner.get()) < 4) {
+        if (x11::cardinal(c_, w, pidAtom_, XCB_ATOM_CARDINAL) != static_cast<std::uint32_t>(pid)) {
             return false;
         }
-        std::uint32_t value = 0;
-        std::memcpy(&value, xcb_get_property_value(owner.get()), sizeof value);
-        if (value != static_cast<std::uint32_t>(pid)) {
-            return false;
-        }
-        auto name = property(c_, w, nameAtom_, utf8_);
+        auto name = x11::property(c_, w, nameAtom_, utf8_);
         if (!name) {
-            name = property(c_, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY);
+            name = x11::property(c_, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY);
         }
-        if (!name || name->format != 8) {
-            return false;
-        }
-        const std::string_view text(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                    static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
-        return text == title;
+        return name && x11::bytes(*name) == title;
     }
 
     void activate(xcb_window_t w) const {
-        if (managed() && active_ != XCB_ATOM_NONE) {
+        if (clientList() && active_ != XCB_ATOM_NONE) {
             xcb_client_message_event_t ev{};
             ev.response_type = XCB_CLIENT_MESSAGE;
             ev.format = 32;
@@ -129,10 +79,18 @@ public:
             xcb_configure_window(c_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         }
         // A round trip: the server has handled the request before the connection closes.
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        const x11::Reply<xcb_get_input_focus_reply_t> sync(
+            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
 
 private:
+    [[nodiscard]] xcb_atom_t atom(std::string_view name) const {
+        return x11::atom(c_, name, true); // an atom nobody made: no window has it
+    }
+    [[nodiscard]] x11::Reply<xcb_get_property_reply_t> clientList() const {
+        return x11::property(c_, root_, clientList_, XCB_ATOM_WINDOW, kClientListUnits);
+    }
+
     xcb_connection_t* c_;
     xcb_window_t root_;
     xcb_atom_t pidAtom_;
@@ -142,24 +100,50 @@ private:
     xcb_atom_t active_;
 };
 
+// Whether a background raise runs (or hangs on a display that does not answer).
+std::atomic<bool> backgroundRaise{false};
+
 } // namespace
 
 bool raiseWindowOf(pid_t pid, std::string_view title, const char* display) {
     if (pid <= 0) {
         return false;
     }
-    const std::unique_ptr<xcb_connection_t, Disconnect> c(xcb_connect(display, nullptr));
-    if (!c || xcb_connection_has_error(c.get()) != 0) {
+    const std::optional<x11::Display> d = x11::connect(display);
+    if (!d) {
         return false;
     }
-    const Display x(c.get());
-    for (const xcb_window_t w : x.candidates()) {
-        if (x.matches(w, pid, title)) {
-            x.activate(w);
+    const Desktop desktop(*d);
+    for (const xcb_window_t w : desktop.candidates()) {
+        if (desktop.matches(w, pid, title)) {
+            desktop.activate(w);
             return true;
         }
     }
     return false;
+}
+
+bool raiseWindowOfInBackground(pid_t pid, std::string title, std::string display) {
+    if (backgroundRaise.exchange(true)) {
+        util::debugLog("raise: the last request is still under way, this one is dropped\n");
+        return false;
+    }
+    // Detached: nothing waits for a thread that a hung display may hold for good; it owns
+    // everything it touches.
+    try {
+        std::thread([pid, title = std::move(title), display = std::move(display)] {
+            if (!raiseWindowOf(pid, title, display.empty() ? nullptr : display.c_str())) {
+                util::debugLog("raise: no window \"%s\" of process %d on the display\n",
+                               title.c_str(), static_cast<int>(pid));
+            }
+            backgroundRaise.store(false);
+        }).detach();
+    } catch (const std::system_error& e) {
+        util::debugLog("raise: no thread for it: %s\n", e.what());
+        backgroundRaise.store(false);
+        return false;
+    }
+    return true;
 }
 
 } // namespace glide::platform
