@@ -35,8 +35,6 @@ const RateCodes& rateCodesOf(std::string_view model) {
     return kDefaultRates;
 }
 
-constexpr std::uint8_t kPowerSavingBit = 0x40;
-
 // The advanced values and their keys in section Set.
 struct AdvancedKey {
     SetKey key;

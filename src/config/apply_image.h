@@ -30,6 +30,8 @@ inline constexpr int kDeviceKeyCount = 16; // entries of the mouse's key table (
 inline constexpr int kWheelEntries = 2;    // second key table entries 0 (up) and 1 (down)
 inline constexpr int kSignatureSlots = 4;
 inline constexpr int kMaxBrightness = 6; // the device takes 6 - brightness
+// The bit of the lighting mode byte that asks for power saving; the mode is in the bits below.
+inline constexpr std::uint8_t kPowerSavingBit = 0x40;
 
 // --- encodings ---------------------------------------------------------------------------
 

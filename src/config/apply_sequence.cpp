@@ -12,12 +12,6 @@ namespace glide::config {
 
 namespace {
 
-constexpr std::uint8_t kPowerSavingBit = 0x40;
-
-} // namespace
-
-namespace {
-
 struct GroupName {
     std::uint8_t group;
     int item;        // -1: any

@@ -8,7 +8,6 @@ namespace glide::config {
 
 namespace {
 
-constexpr int kPowerSavingBit = 0x40;
 constexpr int kLightingOnFirst = 129; // lighting on, modes 1..9: the header carries a value
 constexpr int kLightingOnLast = 137;
 constexpr int kModeBits = 0x3F;

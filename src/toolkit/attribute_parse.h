@@ -37,6 +37,10 @@ using Argb = std::uint32_t;
 [[nodiscard]] std::optional<QSize> parseSize(QStringView text);
 // "#AARRGGBB", "#RRGGBB" (opaque), "0xAARRGGBB" or a decimal number.
 [[nodiscard]] std::optional<Argb> parseColor(QStringView text);
+// Whether a colour is drawn at all: a colour with alpha 0 (also the unset 0) is not.
+[[nodiscard]] constexpr bool hasColour(Argb c) {
+    return (c >> 24) != 0;
+}
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };

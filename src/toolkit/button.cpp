@@ -26,10 +26,6 @@ constexpr std::array<AttributeEntry<B>, 12> kButtonAttributes{{
 }};
 static_assert(isSortedTable(kButtonAttributes));
 
-bool hasColour(Argb c) {
-    return (c >> 24) != 0;
-}
-
 } // namespace
 
 ButtonUI::ButtonUI() {

@@ -11,10 +11,6 @@ namespace glide::toolkit {
 
 namespace {
 
-bool hasColour(Argb c) {
-    return (c >> 24) != 0;
-}
-
 template <Argb ListInfo::*Field> AttributeResult infoColour(ListInfo& info, const QString& v) {
     const auto c = parseColor(v);
     if (!c) {

@@ -10,10 +10,6 @@ namespace {
 
 using O = OptionUI;
 
-bool hasColour(Argb c) {
-    return (c >> 24) != 0;
-}
-
 } // namespace
 
 OptionUI::OptionUI() = default;

@@ -61,10 +61,6 @@ constexpr std::array<Category, kKeyCategoryCount> kCategories{{
     {QLatin1StringView("opt_ScrollKey_Base"), QLatin1StringView("list_ScrollKey_Base")},
 }};
 
-QString member(QLatin1StringView family, int n) {
-    return family + QString::number(n);
-}
-
 bool isWheel(int button) {
     return button == kWheelUpButton || button == kWheelDownButton;
 }

@@ -27,10 +27,6 @@ constexpr QLatin1StringView kSliderValue{"lab_MouseAdv_DpiSliderValue"};
 constexpr QLatin1StringView kSliderMin{"lab_MouseAdv_DpiSliderMin"};
 constexpr QLatin1StringView kSliderMax{"lab_MouseAdv_DpiSliderMax"};
 
-QString member(QLatin1StringView family, int level) {
-    return family + QString::number(level);
-}
-
 // A document colour (0xRRGGBB, top byte carried) as an opaque control colour.
 toolkit::Argb controlColour(std::uint32_t colour) {
     return opaque(colour);

@@ -25,10 +25,6 @@ constexpr QLatin1StringView kBrightnessValue{"label_MouseLed_BrightValText"};
 constexpr QLatin1StringView kSpeed{"slider_MouseLed_SpeedVal"};
 constexpr QLatin1StringView kSpeedValue{"label_MouseLed_SpeedValText"};
 
-QString member(QLatin1StringView family, int index) {
-    return family + QString::number(index);
-}
-
 QString direction(int index) {
     return QString::fromLatin1(kDirectionOptions[static_cast<std::size_t>(index)]);
 }

@@ -30,6 +30,11 @@
 
 namespace glide::config::pages {
 
+// The name of the n-th control of a numbered family (family "Row" and 3: "Row3").
+inline QString member(QLatin1StringView family, int n) {
+    return family + QString::number(n);
+}
+
 // The device shown on the pages. The documents are owned by the main window's device record
 // and must stay valid until the next load (or until the pages go).
 struct PageDevice {

@@ -26,7 +26,6 @@ constexpr QLatin1StringView kMenuNotify{"MyMenuClick"};
 constexpr QLatin1StringView kPopupClosed{"macsetclose"};
 constexpr QLatin1StringView kMacroRefresh{"macrorefresh"};
 constexpr QLatin1StringView kTreeMenu{"menu"};
-constexpr QLatin1StringView kRecordingKey{"Recording_KeyUp"};
 
 } // namespace
 

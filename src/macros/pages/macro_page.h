@@ -39,6 +39,9 @@ class TreeViewUI;
 
 namespace glide::macros::pages {
 
+// The notification of a key a recording takes from the window ("Recording_KeyUp").
+inline constexpr QLatin1StringView kRecordingKey{"Recording_KeyUp"};
+
 // A text of the language's "Macro" table by key ("Tip", "SelMacro", ...); the key itself when
 // the table has none.
 using MacroTexts = std::function<QString(const QString& key)>;

@@ -17,7 +17,6 @@ namespace glide::macros::pages {
 namespace {
 
 constexpr QLatin1StringView kRecordButton{"btn_Macro_Record"};
-constexpr QLatin1StringView kRecordingKey{"Recording_KeyUp"};
 // The loop option a recording takes when none is selected: a number of times.
 constexpr std::size_t kNoLoopSelected = 2;
 
