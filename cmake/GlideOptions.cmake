@@ -25,7 +25,9 @@ if(GLIDE_SANITIZE)
   add_link_options(-fsanitize=${GLIDE_SANITIZE})
 endif()
 
-# Every project target calls this: warnings, and the source root on the include path.
+# Every project target calls this: warnings, and the target is listed for its precompiled
+# header (cmake/GlidePch.cmake).
 function(glide_target target)
   target_link_libraries(${target} PRIVATE glide_warnings)
+  set_property(GLOBAL APPEND PROPERTY GLIDE_TARGETS ${target})
 endfunction()

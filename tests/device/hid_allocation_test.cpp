@@ -13,6 +13,12 @@ namespace {
 std::atomic<long> gAllocations{0};
 } // namespace
 
+// The replacements pair malloc with free on purpose; the compiler cannot tell once it inlines
+// them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {

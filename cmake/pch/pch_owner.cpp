@@ -1,0 +1,1 @@
+// Holds a precompiled header for the targets that share it (cmake/GlidePch.cmake).
