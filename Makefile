@@ -11,7 +11,7 @@ CMAKE_FLAGS  ?=
 
 CONFIGURE = cmake -S . -G Ninja -Wno-dev
 
-.PHONY: demo check check-sanitize check-tsan fuzz build bootstrap format format-check tidy clean
+.PHONY: demo check check-sanitize check-tsan fuzz build package bootstrap format format-check tidy clean
 
 bootstrap:
 	@./scripts/bootstrap
@@ -28,15 +28,21 @@ demo: build
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# AddressSanitizer and UndefinedBehaviorSanitizer over every test (no benchmarks, no tools
-# the tests do not run).
+# The Debian package: $(BUILD)/package/glide_<version>_amd64.deb (cmake --install's layout
+# below /usr, the libraries it needs from dpkg-shlibdeps).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over every test of the code (no benchmarks,
+# no tools the tests do not run; the package's checks run in `make check`).
 check-sanitize: bootstrap
 	$(CONFIGURE) -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DGLIDE_SANITIZE=address,undefined \
 		-DGLIDE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+		-LE packaging
 
 # ThreadSanitizer over the tests of threaded code (label "threads") only.
 check-tsan: bootstrap

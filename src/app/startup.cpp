@@ -15,6 +15,7 @@
 #include "util/log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <QApplication>
@@ -37,6 +38,51 @@ constexpr int kActivateWaitMs = 5000;
 
 void printError(const QString& message) {
     std::fprintf(stderr, "glide: %s\n", message.toUtf8().constData());
+}
+
+// The options of parseStartOptions, for --help (and through it the manual page).
+struct OptionHelp {
+    const char* head;
+    const char* summary;
+};
+constexpr OptionHelp kOptionHelp[] = {
+    {"--demo", "the in-process virtual mouse, on its cable and its receiver"},
+    {"--device hid|virtual:PATH|inprocess[:cable|dongle|both]",
+     "the mice of this machine (default, or GLIDE_DEVICE), a running glide-vmouse, or a "
+     "virtual mouse inside glide"},
+    {"--data DIR", "the folder holding res/ (default: the user's data folder)"},
+    {"--input keyboards|window",
+     "where macro recordings take their keys: every keyboard (default) or the window's"},
+    {"--screenshot FILE", "save the window as PNG after --screenshot-delay, then exit"},
+    {"--screenshot-delay MS", "milliseconds before the screenshot (default 2500)"},
+    {"--debug", "the debug log on standard error"},
+    {"-silent", "start hidden in the tray when the settings ask for it (log-on start)"},
+    {"--help", "this text"},
+};
+
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same layout as glidectl's help: a head, and its summary beside it or below it.
+void printUsage() {
+    std::printf("usage: glide [OPTIONS]\n\noptions:\n");
+    for (const OptionHelp& o : kOptionHelp) {
+        if (std::strlen(o.head) > 34) {
+            std::printf("  %s\n  %-34s %s\n", o.head, "", o.summary);
+        } else {
+            std::printf("  %-34s %s\n", o.head, o.summary);
+        }
+    }
+    std::printf("\nA second start brings the running Glide to the front.\n\nexit codes:\n"
+                "  0  success, or a running Glide took over\n"
+                "  1  the data folder cannot be prepared\n"
+                "  2  usage error, or the device cannot be opened\n");
 }
 
 // Saves the main window as a picture once the start has settled, then ends the program.
@@ -155,6 +201,10 @@ QString readInstanceName(const std::filesystem::path& programFolder) {
 }
 
 int runGlide(int argc, char** argv) {
+    if (asksForHelp(argc, argv)) {
+        printUsage(); // before the application, which needs a display
+        return 0;
+    }
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // hidden to the tray is still running
     // The desktop's fonts are listed on a thread of its own while the data folder, the
