@@ -24,6 +24,7 @@ inline constexpr int kExitUsage = 2;       // bad arguments
 inline constexpr int kExitNoDevice = 3;    // no device (or no backend) to talk to
 inline constexpr int kExitDeviceError = 4; // the device did not take it or did not answer
 inline constexpr int kExitBusy = 5;        // another program was writing to the mouse
+inline constexpr int kExitProblem = 6;     // glidectl doctor found a problem
 
 struct GlobalOptions {
     std::string device;         // "hid", "virtual:PATH", "inprocess[:...]"

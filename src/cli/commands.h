@@ -52,6 +52,8 @@ int runMacrosBind(CliContext& context, CommandArgs args);
 
 // input: the keyboards a macro recording would read (input_commands.cpp).
 int runInput(CliContext& context, CommandArgs args);
+// glidectl doctor (doctor_command.cpp).
+int runDoctor(CliContext& context, CommandArgs args);
 
 // Apply commands (apply_commands.cpp).
 int runApply(CliContext& context, CommandArgs args);

@@ -54,6 +54,10 @@ constexpr Command kCommands[] = {
     {"input", "[FOLDER]",
      "the event nodes a macro recording reads (default /dev/input) and the source it uses",
      runInput},
+    {"doctor", "[--root DIR] [--rule]",
+     "why a mouse is not found or cannot be opened: one line per check, with the fix; "
+     "--rule: the udev rule for the catalogue",
+     runDoctor},
 };
 
 struct ExitCode {
@@ -67,6 +71,7 @@ constexpr ExitCode kExitCodes[] = {
     {kExitNoDevice, "no device: none found, or the backend cannot be reached"},
     {kExitDeviceError, "the device did not take it: writes or answers did not arrive"},
     {kExitBusy, "busy: another program kept writing to the mouse for longer than --wait"},
+    {kExitProblem, "glidectl doctor found a problem (each has its fix on the line below it)"},
 };
 
 void printUsage(std::FILE* out) {

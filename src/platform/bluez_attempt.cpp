@@ -301,7 +301,7 @@ void BluezBleComponent::Worker::lookForNode() {
         return;
     case BleNodeLookup::Unopenable:
         fail("the mouse's node " + node.path +
-             " cannot be opened; install packaging/70-glide.rules (udev) for access");
+             " cannot be opened; `glidectl doctor` gives the udev rule that allows it");
         return;
     case BleNodeLookup::Open:
         break;

@@ -257,7 +257,7 @@ TEST_F(Glidectl, HelpListsTheExitCodes) {
     const auto r = run({"--help"});
     ASSERT_EQ(r.exitCode, 0);
     for (const char* line : {"exit codes:", "  1  data error", "  2  usage error", "  3  no device",
-                             "  4  the device did not take it", "  5  busy"}) {
+                             "  4  the device did not take it", "  5  busy", "  6  glidectl doctor"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
 }
@@ -291,7 +291,7 @@ TEST_F(Glidectl, CompletionListsTheCommandsAndTheModelsValues) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{},
          "list state dpi lighting rate profile watch set get complete config macros apply "
-         "readback buttons button input --device --data --json --wait --debug --help"},
+         "readback buttons button input doctor --device --data --json --wait --debug --help"},
         {{"dpi"}, "enable disable current colour 1 2 3 4 5 6 7 8"},
         {{"dpi", "current"}, "1 2 3 4 5 6 7 8"},
         {{"rate"}, "125 250 500 1000"},
