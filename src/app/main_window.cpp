@@ -4,6 +4,7 @@
 #include "app/app_profile_follower.h"
 #include "app/application.h"
 #include "app/device_overview.h"
+#include "app/doctor_report.h"
 #include "app/setting_host.h"
 #include "app/soft_version_host.h"
 #include "device/window_messages.h"
@@ -333,6 +334,11 @@ void CZPHMainWnd::openGuide() {
 }
 
 void CZPHMainWnd::onGuideClick(TNotifyUI& /*msg*/) {
+    if (conn_.presentCount == 0) {
+        // No mouse: what the doctor finds and how to mend it, beside the guide.
+        showDoctorReport(this, mouseText("DoctorTitle"), mouseText("MessageOK"),
+                         app_.programFolder());
+    }
     openGuide();
 }
 
