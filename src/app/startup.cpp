@@ -13,6 +13,7 @@
 #include "ui/skin.h"
 #include "util/data_folder.h"
 #include "util/log.h"
+#include "util/version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,15 +59,22 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--debug", "the debug log on standard error"},
     {"-silent", "start hidden in the tray when the settings ask for it (log-on start)"},
     {"--help", "this text"},
+    {"--version", "the version of this Glide"},
 };
 
-bool asksForHelp(int argc, char** argv) {
+// What a start is asked for before any window: the help, the version, or the application.
+enum class EarlyAnswer { None, Help, Version };
+
+EarlyAnswer earlyAnswer(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            return true;
+            return EarlyAnswer::Help;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            return EarlyAnswer::Version;
         }
     }
-    return false;
+    return EarlyAnswer::None;
 }
 
 // The same layout as glidectl's help: a head, and its summary beside it or below it.
@@ -201,9 +209,17 @@ QString readInstanceName(const std::filesystem::path& programFolder) {
 }
 
 int runGlide(int argc, char** argv) {
-    if (asksForHelp(argc, argv)) {
-        printUsage(); // before the application, which needs a display
+    // Answered before the application, which needs a display.
+    switch (earlyAnswer(argc, argv)) {
+    case EarlyAnswer::Help:
+        printUsage();
         return 0;
+    case EarlyAnswer::Version:
+        std::printf("glide %.*s\n", static_cast<int>(util::programVersion().size()),
+                    util::programVersion().data());
+        return 0;
+    case EarlyAnswer::None:
+        break;
     }
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // hidden to the tray is still running

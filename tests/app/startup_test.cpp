@@ -9,6 +9,7 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "ui/popups/popups.h"
+#include "util/version.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,22 @@ TEST(Startup, TheNameIsLockedWhileItsHolderLives) {
     EXPECT_FALSE(SingleInstance::activateRunning(name + "-other"));
     EXPECT_TRUE(second.listen(name, [] {})); // the lock holder replaces what lies there
     EXPECT_TRUE(SingleInstance::activateRunning(name));
+}
+
+TEST(Startup, HelpAndVersionAnswerWithoutADisplay) {
+    // No display to connect to: a start that made the application would fail instead.
+    const std::vector<std::string> noDisplay = {"QT_QPA_PLATFORM=xcb", "DISPLAY=:97531",
+                                                "WAYLAND_DISPLAY="};
+    const auto help = glide::testing::runProcess(GLIDE_PROGRAM, {"--help"}, noDisplay, 30);
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    for (const char* line : {"usage: glide [OPTIONS]", "--demo", "--device hid|virtual:PATH",
+                             "--version", "exit codes:"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line << " in\n" << help.out;
+    }
+    const auto version =
+        glide::testing::runProcess(GLIDE_PROGRAM, {"--demo", "--version"}, noDisplay, 30);
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, "glide " + std::string(util::programVersion()) + "\n");
 }
 
 // The real program on a data folder of its own, with an instance name of this test only.

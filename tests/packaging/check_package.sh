@@ -80,6 +80,15 @@ run)
         fail "the shipped udev rule differs from the catalogue's"
     "$root/usr/bin/glidectl" --help > "$PACKAGE_WORK/help.txt" || fail "glidectl --help"
     grep -q "exit codes" "$PACKAGE_WORK/help.txt" || fail "glidectl --help lacks the exit codes"
+    # glide answers --help and --version without a display, and its manual page is that help.
+    nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb"
+    $nodisplay "$root/usr/bin/glide" --help > "$PACKAGE_WORK/glide-help.txt" ||
+        fail "glide --help"
+    grep -q "^  --version" "$PACKAGE_WORK/glide-help.txt" || fail "glide --help lacks --version"
+    [ "$($nodisplay "$root/usr/bin/glide" --version)" = "glide $PROJECT_VERSION" ] ||
+        fail "glide --version does not print glide $PROJECT_VERSION"
+    gzip -dc "$root/usr/share/man/man1/glide.1.gz" | grep -qF '\-\-version' ||
+        fail "the manual page of glide lacks --version"
     # The window from the extracted tree: it finds its shipped data beside itself (the
     # package's share/glide), seeds a fresh data folder and saves a screenshot.
     home="$PACKAGE_WORK/home"
@@ -94,7 +103,7 @@ run)
     [ -s "$shot" ] || fail "no screenshot"
     [ -f "$home/data/glide/res/Language/lan_en.ini" ] ||
         fail "the data folder was not seeded from the package's share/glide"
-    echo "run ok: glidectl --help, glide --demo --screenshot ($(wc -c < "$shot") bytes)"
+    echo "run ok: glidectl --help, glide --help and --version, glide --demo --screenshot ($(wc -c < "$shot") bytes)"
     ;;
 lintian)
     need lintian
