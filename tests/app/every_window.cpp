@@ -74,6 +74,7 @@ void visitMainWindowPages(AppRig& rig, const Visit& visit) {
         clickControl(rig, page);
         visit(rig.window());
     }
+    clickControl(rig, "opt_MousePage_Perf");
     clickControl(rig, "btn_Mouse_More");
     visitMenus(rig, visit);
     clickControl(rig, "opt_ledset");

@@ -356,6 +356,7 @@ TEST(SettingsWindow, ScreenshotsOfEachPageInBothSkins) {
             rig.settle();
             for (const auto& [page, name] : {std::pair{"opt_routine", "general"},
                                              std::pair{"opt_more", "mouse"},
+                                             std::pair{"opt_apps", "apps"},
                                              std::pair{"opt_about", "about"}}) {
                 clickIn(w, page);
                 toolkit::testing::pump();
