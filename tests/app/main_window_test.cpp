@@ -320,14 +320,14 @@ TEST(MainWindow, TheWindowFitsASmallerScreenWithItsTitleBarInside) {
     EXPECT_TRUE(area.contains(rig.window().GetWindowRect()));
     // A screen smaller than the window (as 1024 x 600, or any screen at a large scale): the
     // window, placed off it, comes back shrunk to it, title bar first.
-    rig.window().MoveWindow(QRect(area.left() - 50, area.top() - 45, area.width() + 200,
-                                  area.height() + 100));
+    rig.window().MoveWindow(
+        QRect(area.left() - 50, area.top() - 45, area.width() + 200, area.height() + 100));
     rig.window().FitToScreen();
     rig.window().CenterWindow();
     toolkit::testing::pump();
     const QRect frame = rig.window().GetWindowRect();
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
-                                      << "x" << frame.height();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     // The title bar's buttons are on the screen.
     QWidget* top = rig.window().GetWidget();
     for (const char* name : {"btn_close", "btn_min"}) {
@@ -343,6 +343,23 @@ TEST(MainWindow, TheWindowFitsASmallerScreenWithItsTitleBarInside) {
 
 namespace glide::app::testing {
 namespace {
+
+// At the window's own size the mouse pages fit: their frame shows no scroll bar, which would
+// also take its width from the pages' right edge.
+TEST(MainWindow, AtItsOwnSizeTheMousePagesNeedNoScrollBar) {
+    AppRig rig;
+    rig.start();
+    EXPECT_EQ(rig.window().GetWindowRect().size(), QSize(990, 690));
+    auto* frame = rig.find<toolkit::ContainerUI>("ver_mousepage");
+    ASSERT_NE(frame, nullptr);
+    for (const char* page :
+         {"opt_MousePage_Key", "opt_MousePage_Perf", "opt_ledset", "opt_MousePage_Adv"}) {
+        toolkit::testing::click(rig.window(), *rig.find(page));
+        rig.settle();
+        rig.window().GetPaintManager().UpdateLayoutNow();
+        EXPECT_EQ(frame->GetScrollRange(), QSize(0, 0)) << page;
+    }
+}
 
 TEST(MainWindow, TheDemoMouseSaysSoInTheTitle) {
     for (const bool demo : {false, true}) {

@@ -1,17 +1,19 @@
 // The shown model's pictures in the main window on the in-process virtual mouse: each model's
 // position files of the active skin place its own pictures and button marks on the pages, and
-// a file that cannot be read raises one "Json Warn" box while the other files still apply.
+// a file that is missing or cannot be read raises one "Json Warn" box while the other files
+// still apply.
 #include "app/mouse_page_set.h"
 #include "app_rig.h"
 #include "settings/ini_file.h"
 #include "toolkit/button.h"
 #include "ui/popups/popups.h"
+#include "ui/position_files.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include <QTimer>
-
-#include <set>
 
 namespace glide::app::testing {
 namespace {
@@ -46,10 +48,14 @@ TEST(ModelPictures, EachModelShowsItsOwnPicturesAndMarksInBothSkins) {
                               QStringLiteral("./res/MouseDock/") + QLatin1String(folder),
                               QLatin1String(folder));
             rig.settle();
-            EXPECT_EQ(rig.find("mouse_click")->GetBkImage().toStdString(), picture(folder, "keytop").toStdString());
-            EXPECT_EQ(rig.find("mouse_click_back")->GetBkImage().toStdString(), picture(folder, "keyside").toStdString());
-            EXPECT_EQ(rig.find("MouseAdv_Picture")->GetBkImage().toStdString(), picture(folder, "advside").toStdString());
-            EXPECT_EQ(rig.find("MouseLed_Picture")->GetBkImage().toStdString(), picture(folder, "lightside").toStdString());
+            EXPECT_EQ(rig.find("mouse_click")->GetBkImage().toStdString(),
+                      picture(folder, "keytop").toStdString());
+            EXPECT_EQ(rig.find("mouse_click_back")->GetBkImage().toStdString(),
+                      picture(folder, "keyside").toStdString());
+            EXPECT_EQ(rig.find("MouseAdv_Picture")->GetBkImage().toStdString(),
+                      picture(folder, "advside").toStdString());
+            EXPECT_EQ(rig.find("MouseLed_Picture")->GetBkImage().toStdString(),
+                      picture(folder, "lightside").toStdString());
             EXPECT_EQ(rig.find<toolkit::ButtonUI>("mouse_main")->GetNormalImage().toStdString(),
                       "file='MouseDock/" + std::string(folder) +
                           "/Position/top_normal.png' source='0,0,200,320'");
@@ -62,11 +68,23 @@ TEST(ModelPictures, EachModelShowsItsOwnPicturesAndMarksInBothSkins) {
                 const QRect pos = mark->GetFloatPos();
                 EXPECT_FALSE(pos.isEmpty()) << name;
                 const toolkit::ControlUI* frame = mark->GetParent();
-                EXPECT_TRUE(QRect(0, 0, frame->GetFixedWidth(), frame->GetFixedHeight()).contains(pos))
+                EXPECT_TRUE(
+                    QRect(0, 0, frame->GetFixedWidth(), frame->GetFixedHeight()).contains(pos))
                     << name;
                 EXPECT_TRUE(mark->GetHotImage().contains(u"_over.png")) << name;
             }
-            EXPECT_EQ(pages->keyControls().size(), 12U); // the 11 marks and the overview's mouse
+            // The key controls: the names of the five files, file after file as they are read.
+            std::vector<QString> names;
+            for (const char* name : ui::kPositionFiles) {
+                const nlohmann::json doc = nlohmann::json::parse(
+                    glide::testing::readFile(rig.folder() / skin / "MouseDock" / folder / name));
+                for (const nlohmann::json& entry : doc.at("Controlinfo")) {
+                    names.push_back(
+                        QString::fromStdString(entry.at("ctrlname").get<std::string>()));
+                }
+            }
+            EXPECT_EQ(names.size(), 12U); // the 11 marks and the overview's mouse
+            EXPECT_EQ(pages->keyControls(), names);
         }
     }
 }
@@ -93,18 +111,27 @@ std::vector<QString> answerBoxes(AppRig& rig, const std::function<void()>& run) 
     return texts;
 }
 
-TEST(ModelPictures, AnUnreadableFileRaisesOneBoxAndTheOthersStillApply) {
-    AppRig rig(RigOptions().withFile("res/MouseDock/MouseA/Position/mouseadv.json",
-                                     "{\"Containerinfo\": {\"containname\": "));
-    const std::vector<QString> boxes = answerBoxes(rig, [&] { rig.start(); });
-    ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_EQ(boxes[0], "A layout file of this mouse cannot be read. The pages show what they can.");
-    EXPECT_EQ(rig.find("MouseAdv_Picture")->GetBkImage(), "");
-    EXPECT_EQ(rig.find("mouse_click")->GetBkImage(), picture("MouseA", "keytop"));
-    EXPECT_EQ(rig.find("mouse_click_back")->GetBkImage(), picture("MouseA", "keyside"));
-    EXPECT_EQ(rig.find("MouseLed_Picture")->GetBkImage(), picture("MouseA", "lightside"));
-    EXPECT_EQ(rig.find("mouse_stage")->GetBkImage(), "file='Home/stage.png' dest='8,38,264,294'");
-    EXPECT_TRUE(rig.find("btn_MouseKey_Mark1")->IsVisible());
+TEST(ModelPictures, AMissingOrUnreadableFileRaisesOneBoxAndTheOthersStillApply) {
+    const std::string file = "res/MouseDock/MouseA/Position/mouseadv.json";
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "unreadable");
+        AppRig rig(missing ? RigOptions()
+                           : RigOptions().withFile(file, "{\"Containerinfo\": {\"containname\": "));
+        if (missing) {
+            ASSERT_TRUE(std::filesystem::remove(rig.folder() / file));
+        }
+        const std::vector<QString> boxes = answerBoxes(rig, [&] { rig.start(); });
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_EQ(boxes[0],
+                  "A layout file of this mouse cannot be read. The pages show what they can.");
+        EXPECT_EQ(rig.find("MouseAdv_Picture")->GetBkImage(), "");
+        EXPECT_EQ(rig.find("mouse_click")->GetBkImage(), picture("MouseA", "keytop"));
+        EXPECT_EQ(rig.find("mouse_click_back")->GetBkImage(), picture("MouseA", "keyside"));
+        EXPECT_EQ(rig.find("MouseLed_Picture")->GetBkImage(), picture("MouseA", "lightside"));
+        EXPECT_EQ(rig.find("mouse_stage")->GetBkImage(),
+                  "file='Home/stage.png' dest='8,38,264,294'");
+        EXPECT_TRUE(rig.find("btn_MouseKey_Mark1")->IsVisible());
+    }
 }
 
 } // namespace
