@@ -119,9 +119,31 @@ Argb LabelUI::CurrentTextColor() const {
     return isEnabled() ? textColor_ : disabledTextColor_;
 }
 
+QMargins paddingAsDrawn(const QWidget& on, const QMargins& m) {
+    return on.isRightToLeft() ? QMargins(m.right(), m.top(), m.left(), m.bottom()) : m;
+}
+
+int alignmentAsDrawn(const QWidget& on, HAlign h, VAlign v) {
+    const bool mirrored = on.isRightToLeft();
+    int flags = Qt::AlignAbsolute;
+    flags |= h == HAlign::Center               ? Qt::AlignHCenter
+             : (h == HAlign::Left) != mirrored ? Qt::AlignLeft
+                                               : Qt::AlignRight;
+    flags |= v == VAlign::Top      ? Qt::AlignTop
+             : v == VAlign::Center ? Qt::AlignVCenter
+                                   : Qt::AlignBottom;
+    return flags;
+}
+
+void drawTextAsWritten(QPainter& p, const QRect& r, int flags, const QString& text) {
+    const Qt::LayoutDirection before = p.layoutDirection();
+    p.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    p.drawText(r, flags, text);
+    p.setLayoutDirection(before);
+}
+
 QMargins LabelUI::VisualTextPadding() const {
-    const QMargins& m = textPadding_;
-    return isRightToLeft() ? QMargins(m.right(), m.top(), m.left(), m.bottom()) : m;
+    return paddingAsDrawn(*this, textPadding_);
 }
 
 void LabelUI::PaintText(QPainter& p) {
@@ -136,16 +158,7 @@ void LabelUI::DrawText(QPainter& p, const QString& text, Argb colour, const QRec
     if (r.isEmpty()) {
         return;
     }
-    // Right to left the sides change places. The text itself runs in the direction of its
-    // first letter, so that a number with its unit ("1000 Hz") reads as written.
-    const bool mirrored = isRightToLeft();
-    int flags = Qt::AlignAbsolute;
-    flags |= align_ == HAlign::Center                      ? Qt::AlignHCenter
-             : (align_ == HAlign::Left) != mirrored ? Qt::AlignLeft
-                                                          : Qt::AlignRight;
-    flags |= valign_ == VAlign::Top      ? Qt::AlignTop
-             : valign_ == VAlign::Center ? Qt::AlignVCenter
-                                         : Qt::AlignBottom;
+    int flags = alignmentAsDrawn(*this, align_, valign_);
     const QFont f = CurrentFont();
     QString shown = text;
     if (wordBreak_) {
@@ -154,10 +167,9 @@ void LabelUI::DrawText(QPainter& p, const QString& text, Argb colour, const QRec
         shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width());
     }
     p.save();
-    p.setLayoutDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     p.setFont(f);
     p.setPen(QColor::fromRgba(colour));
-    p.drawText(r, flags, shown);
+    drawTextAsWritten(p, r, flags, shown);
     p.restore();
 }
 

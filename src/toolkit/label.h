@@ -7,6 +7,16 @@
 
 namespace glide::toolkit {
 
+// How every text of the toolkit is laid into its rectangle on `on`: `padding` with its left and
+// right changing places right to left, and the flags of `h` and `v` with the sides swapped
+// there too (Qt::AlignAbsolute set, so the painter turns nothing more).
+[[nodiscard]] QMargins paddingAsDrawn(const QWidget& on, const QMargins& padding);
+[[nodiscard]] int alignmentAsDrawn(const QWidget& on, HAlign h, VAlign v);
+// Draws `text` (elided or wrapped already by `flags`) in `r` with `flags` from
+// alignmentAsDrawn. The text runs in the direction of its first letter, so that a number with
+// its unit ("1000 Hz") reads as written in either direction.
+void drawTextAsWritten(QPainter& p, const QRect& r, int flags, const QString& text);
+
 class LabelUI : public ControlUI {
 public:
     LabelUI();

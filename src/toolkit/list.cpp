@@ -194,19 +194,16 @@ void ListLabelElementUI::PaintText(QPainter& p) {
         return;
     }
     const ListInfo& info = GetOwner()->GetListInfo();
-    const QRect r = rect().marginsRemoved(info.textPadding);
+    const QRect r = rect().marginsRemoved(paddingAsDrawn(*this, info.textPadding));
     if (GetText().isEmpty() || r.isEmpty()) {
         return;
     }
     const QFont f = GetManager() != nullptr ? GetManager()->GetFont(info.font) : font();
-    const int h = info.align == HAlign::Left     ? Qt::AlignLeft
-                  : info.align == HAlign::Center ? Qt::AlignHCenter
-                                                 : Qt::AlignRight;
     p.save();
     p.setFont(f);
     p.setPen(QColor::fromRgba(RowTextColor(*this, IsHot())));
-    p.drawText(r, h | Qt::AlignVCenter,
-               QFontMetrics(f).elidedText(GetText(), Qt::ElideRight, r.width()));
+    drawTextAsWritten(p, r, alignmentAsDrawn(*this, info.align, VAlign::Center),
+                      QFontMetrics(f).elidedText(GetText(), Qt::ElideRight, r.width()));
     p.restore();
 }
 

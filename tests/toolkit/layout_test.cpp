@@ -7,13 +7,13 @@
 #include "toolkit_test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QWheelEvent>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include <QApplication>
+#include <QImage>
+#include <QWheelEvent>
 
 namespace glide::toolkit {
 namespace {
@@ -139,7 +139,9 @@ TEST_F(LayoutTest, RightToLeftMirrorsPlacesButNotWhatAMirrorFalseControlHolds) {
 
     QApplication::setLayoutDirection(Qt::RightToLeft);
     w->GetPaintManager().UpdateLayoutNow();
-    const auto geometry = [&](const char* n) { return w->find(n)->geometry(); };
+    const auto geometry = [&](const char* n) {
+        return w->find(n)->geometry();
+    };
     EXPECT_EQ(geometry("a"), QRect(250, 0, 40, 200)); // the inset is now at the right
     EXPECT_EQ(geometry("b"), QRect(216, 0, 30, 200));
     EXPECT_EQ(geometry("picture"), QRect(112, 0, 100, 200));
@@ -165,6 +167,49 @@ TEST_F(LayoutTest, RightToLeftMirrorsPlacesButNotWhatAMirrorFalseControlHolds) {
         EXPECT_EQ(geometry(n), ltr[n]) << n;
     }
     EXPECT_EQ(slider->GetThumbRect(), thumbLtr);
+}
+
+// Right to left a label's text and a list row's text both go to the other side, their padding
+// with them; back to left to right they return.
+TEST_F(LayoutTest, RightToLeftTextsAndTheirPaddingChangeSides) {
+    auto w = window(R"(<VerticalLayout>
+        <Label name="label" height="30" text="Profile 1" textpadding="20,0,0,0"/>
+        <List name="list" height="60" itemtextpadding="20,0,0,0">
+          <ListLabelElement name="row" text="Profile 1" height="30"/></List>
+        </VerticalLayout>)");
+    // The first and last columns of a control that hold text pixels.
+    const auto ink = [&](const char* name) {
+        const QImage image = w->find(name)->grab().toImage();
+        const QRgb background = image.pixel(image.width() / 2, 0);
+        std::pair<int, int> span{-1, -1};
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixel(x, y) != background) {
+                    span = {span.first < 0 ? x : span.first, x};
+                    break;
+                }
+            }
+        }
+        return span;
+    };
+    for (const char* name : {"label", "row"}) {
+        SCOPED_TRACE(name);
+        const int width = w->find(name)->width();
+        const auto [first, last] = ink(name);
+        EXPECT_GE(first, 20);
+        EXPECT_LT(last, width / 2);
+
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        w->GetPaintManager().UpdateLayoutNow();
+        const auto [rtlFirst, rtlLast] = ink(name);
+        EXPECT_LE(rtlLast, width - 21) << "the padding is at the right";
+        EXPECT_GE(rtlLast, width - 24);
+        EXPECT_EQ(rtlLast - rtlFirst, last - first) << "the same text, not cut";
+
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        w->GetPaintManager().UpdateLayoutNow();
+        EXPECT_EQ(ink(name), std::make_pair(first, last));
+    }
 }
 
 TEST_F(LayoutTest, HiddenControlsTakeNoSpaceAndComeBack) {

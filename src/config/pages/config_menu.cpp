@@ -21,8 +21,8 @@ std::string safeFileName(std::string_view name) {
     std::string safe;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        const bool unsafe = u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) !=
-                                                          std::string_view::npos;
+        const bool unsafe = u < 0x20 || u == 0x7F ||
+                            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
         safe.push_back(unsafe ? '_' : c);
     }
     return safe.empty() ? std::string("Mouse") : safe;
@@ -49,8 +49,7 @@ std::span<const NotifyRoute<ConfigMenu>> ConfigMenu::routes() {
 bool ConfigMenu::Notify(toolkit::TNotifyUI& msg) {
     if (msg.type == kMenuClick) {
         const QString* item = std::any_cast<QString>(&msg.payload);
-        if (item == nullptr ||
-            (*item != u"Import" && *item != u"Export" && *item != u"Reset")) {
+        if (item == nullptr || (*item != u"Import" && *item != u"Export" && *item != u"Reset")) {
             return false;
         }
     }
@@ -61,8 +60,11 @@ void ConfigMenu::onMore(toolkit::TNotifyUI& msg, int /*index*/) {
     if (ctx_.flags.keysOnly.load() || msg.sender == nullptr) {
         return; // a macro download is on its way
     }
-    const QPoint at = msg.sender->mapTo(msg.sender->window(), QPoint(0, 0));
-    ctx_.host.openMenu(kMenuFile, at);
+    // The menu opens over the button from its leading corner: the top right one right to left,
+    // where menus open to the left of their point.
+    const QRect button = msg.sender->rect();
+    const QPoint corner = msg.sender->isRightToLeft() ? button.topRight() : button.topLeft();
+    ctx_.host.openMenu(kMenuFile, msg.sender->mapTo(msg.sender->window(), corner));
 }
 
 void ConfigMenu::onMenu(toolkit::TNotifyUI& msg, int /*index*/) {
@@ -104,8 +106,7 @@ void ConfigMenu::exportConfig() {
         return;
     }
     // The file is what gets exported: it takes what the pages show first.
-    const macros::SaveOutcome saved =
-        ctx_.device.config->save(mouseConfigFile(ctx_.device.folder));
+    const macros::SaveOutcome saved = ctx_.device.config->save(mouseConfigFile(ctx_.device.folder));
     if (!saved.saved) {
         macros::FileResult failed;
         failed.status = macros::FileStatus::WriteFailed;
@@ -154,8 +155,8 @@ void ConfigMenu::resetConfig() {
     if (refused()) {
         return;
     }
-    const macros::FileResult result = resetMouseConfig(
-        ctx_.device.folder, ctx_.host.appSettings(), ctx_.device.config->currentProfile);
+    const macros::FileResult result = resetMouseConfig(ctx_.device.folder, ctx_.host.appSettings(),
+                                                       ctx_.device.config->currentProfile);
     if (!result.ok()) {
         showFailure(result);
         return;
