@@ -25,7 +25,7 @@ static_assert(isSortedTable(kSliderAttributes));
 } // namespace
 
 SliderUI::SliderUI() {
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus); // Tab reaches it, the arrow keys move it
     SetText({});
 }
 

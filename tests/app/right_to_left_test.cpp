@@ -5,15 +5,16 @@
 // mouse follows), and going back to English gives every control its old place.
 #include "app_rig.h"
 #include "device/window_messages.h"
+#include "toolkit/menu_wnd.h"
 #include "toolkit/slider.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include <QApplication>
 #include <QImage>
-
-#include <map>
 
 namespace glide::app::testing {
 namespace {
@@ -103,8 +104,8 @@ TEST(RightToLeft, ArabicMirrorsTheWindowButNotWhatKeepsItsDrawing) {
             EXPECT_EQ(rtl.topLeft() - rootRtl.topLeft(), ltr.topLeft() - rootLtr.topLeft());
             ++kept;
         } else {
-            EXPECT_EQ(rtl, QRect(width - ltr.left() - ltr.width(), ltr.top(), ltr.width(),
-                                 ltr.height()));
+            EXPECT_EQ(
+                rtl, QRect(width - ltr.left() - ltr.width(), ltr.top(), ltr.width(), ltr.height()));
             mirrored += rtl != ltr ? 1 : 0;
         }
     }
@@ -141,8 +142,8 @@ TEST(RightToLeft, ASliderPressedAtItsRightEndSendsItsLowestValue) {
         return nlohmann::json::parse(rig.mouse().stateJson())["sleepSeconds"].get<int>() / 60;
     };
     const auto press = [&](int x) {
-        toolkit::testing::click(rig.window(),
-                                toolkit::testing::windowPoint(*slider, QPoint(x, slider->height() / 2)));
+        toolkit::testing::click(
+            rig.window(), toolkit::testing::windowPoint(*slider, QPoint(x, slider->height() / 2)));
         rig.settle();
     };
     press(1);
@@ -151,6 +152,74 @@ TEST(RightToLeft, ASliderPressedAtItsRightEndSendsItsLowestValue) {
     press(slider->width() - 2);
     EXPECT_EQ(slider->GetValue(), slider->GetMinValue());
     EXPECT_EQ(sleepMinutes(), slider->GetMinValue());
+    choose(rig, "lan_en");
+}
+
+// With the keyboard alone: Tab reaches the slider, which then shows the focus mark, and right
+// to left the left arrow raises the value (towards the bar's far end) and the right one lowers
+// it; each step reaches the mouse.
+TEST(RightToLeft, TabReachesASliderAndItsArrowsFollowTheDirection) {
+    AppRig rig;
+    rig.start();
+    choose(rig, "lan_ar");
+    toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Adv"));
+    rig.settle();
+    auto* slider = rig.find<toolkit::SliderUI>("Slider_Sleep_Time");
+    ASSERT_NE(slider, nullptr);
+    toolkit::ControlUI* focus = nullptr;
+    for (int i = 0; i < 60 && focus != slider; ++i) {
+        toolkit::testing::key(rig.window(), Qt::Key_Tab);
+        focus = rig.window().GetPaintManager().GetFocus();
+    }
+    ASSERT_EQ(focus, slider);
+    EXPECT_TRUE(slider->HasKeyboardFocus());
+    const auto sleepMinutes = [&] {
+        return nlohmann::json::parse(rig.mouse().stateJson())["sleepSeconds"].get<int>() / 60;
+    };
+    const int before = slider->GetValue();
+    ASSERT_LT(before, slider->GetMaxValue());
+    toolkit::testing::key(rig.window(), Qt::Key_Left);
+    rig.settle();
+    EXPECT_GT(slider->GetValue(), before);
+    EXPECT_EQ(sleepMinutes(), slider->GetValue());
+    toolkit::testing::key(rig.window(), Qt::Key_Right);
+    toolkit::testing::key(rig.window(), Qt::Key_Right);
+    rig.settle();
+    EXPECT_LT(slider->GetValue(), before);
+    EXPECT_EQ(sleepMinutes(), slider->GetValue());
+    choose(rig, "lan_en");
+}
+
+// The profile's menu opens over its button from the button's leading corner: its left edge on
+// the button's left one left to right, its right edge on the button's right one right to left.
+TEST(RightToLeft, TheProfileMenuOpensFromTheButtonsLeadingCorner) {
+    AppRig rig;
+    rig.start();
+    toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Perf"));
+    rig.settle();
+    for (const char* language : {"lan_en", "lan_ar"}) {
+        SCOPED_TRACE(language);
+        choose(rig, language);
+        toolkit::ControlUI* more = rig.find("btn_Mouse_More");
+        ASSERT_NE(more, nullptr);
+        toolkit::testing::click(rig.window(), *more);
+        rig.settle();
+        toolkit::MenuWnd* menu = nullptr;
+        for (toolkit::WindowWnd* w : rig.toolkit().GetWindows()) {
+            menu = menu != nullptr ? menu : dynamic_cast<toolkit::MenuWnd*>(w);
+        }
+        ASSERT_NE(menu, nullptr);
+        const QRect button(more->mapToGlobal(QPoint(0, 0)), more->size());
+        const QRect frame = menu->GetWidget()->geometry();
+        EXPECT_EQ(frame.top(), button.top());
+        if (std::string_view(language) == "lan_ar") {
+            EXPECT_EQ(frame.right(), button.right());
+        } else {
+            EXPECT_EQ(frame.left(), button.left());
+        }
+        menu->Close();
+        rig.settle();
+    }
     choose(rig, "lan_en");
 }
 
