@@ -3,6 +3,8 @@
 #include "device/device_link.h"
 #include "macros/macro_image.h"
 
+#include <algorithm>
+
 namespace glide::device {
 
 namespace {
@@ -23,6 +25,8 @@ struct Row {
 };
 
 constexpr std::uint8_t kTypeMacro = 0x0A;
+constexpr int kKeyCodeBase = 256; // 256 + HID usage: a keyboard key
+constexpr int kFirstReadyMade = 100;
 
 // A consumer-control usage of the HID consumer page: 04 lo hi 00.
 constexpr Row consumer(std::uint16_t code, std::uint16_t usage) {
@@ -140,7 +144,7 @@ ButtonFunction buttonFunction(int code, std::uint8_t slot, bool countLoop,
         f.word[2] = static_cast<std::uint8_t>(code - r->first);
         break;
     case Kind::KeyboardKey:
-        f.word[1] = static_cast<std::uint8_t>(code - 256);
+        f.word[1] = static_cast<std::uint8_t>(code - kKeyCodeBase);
         break;
     case Kind::ReadyMade: {
         const ReadyMade& m = kReadyMade[code - r->first];
@@ -164,6 +168,65 @@ ButtonFunction buttonFunction(int code, std::uint8_t slot, bool countLoop,
         break;
     }
     return f;
+}
+
+WordMeaning meaningOf(const FunctionWord& w) {
+    WordMeaning m;
+    if (w == FunctionWord{}) {
+        m.code = 0; // the word of code 0 and of every code without a function
+        return m;
+    }
+    for (const Row& r : kFunctions) {
+        switch (r.kind) {
+        case Kind::Fixed:
+            if (w == r.word) {
+                m.code = r.last; // a range of one word reads as the code the panel lists
+                return m;
+            }
+            break;
+        case Kind::ModeSelect:
+            if (w[0] == r.word[0] && w[1] == r.word[1] && w[3] == 0 && w[2] <= r.last - r.first) {
+                m.code = r.first + w[2];
+                return m;
+            }
+            break;
+        case Kind::KeyboardKey:
+            if (w[0] == r.word[0] && w[2] == 0 && w[3] == 0 && kKeyCodeBase + w[1] >= r.first &&
+                kKeyCodeBase + w[1] <= r.last) {
+                m.code = kKeyCodeBase + w[1];
+                return m;
+            }
+            break;
+        case Kind::ReadyMade:
+        case Kind::LibraryMacro:
+            if (w[0] == kTypeMacro && w[3] == 0 && w[2] < macros::kMacroSlots) {
+                m.macroSlot = w[2];
+                m.loop = w[1];
+                return m;
+            }
+            break;
+        }
+    }
+    return m;
+}
+
+bool sameImage(const macros::MacroSteps& a, const macros::MacroSteps& b) {
+    const auto ia = macros::EncodeMacroImage(a);
+    const auto ib = macros::EncodeMacroImage(b);
+    return ia && ib && std::ranges::equal(ia->view(), ib->view());
+}
+
+std::optional<int> readyMadeCodeOf(const FunctionWord& word, const macros::MacroSteps& deviceSteps,
+                                   const MacroSources& sources) {
+    const Row* r = findRow(kFirstReadyMade);
+    for (int code = r->first; code <= r->last; ++code) {
+        const ButtonFunction f = buttonFunction(code, word[2], false, sources);
+        if (f.macro != nullptr && f.word == word &&
+            sameImage(macros::ConvertStepsForDevice(*f.macro), deviceSteps)) {
+            return code;
+        }
+    }
+    return std::nullopt;
 }
 
 int writeButtonFunction(DeviceLink& link, std::uint8_t index, bool secondTable,

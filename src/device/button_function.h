@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace glide::device {
@@ -36,6 +37,26 @@ struct ButtonFunction {
 // is missing. Unknown codes give no function. Pure; any thread.
 ButtonFunction buttonFunction(int code, std::uint8_t slot, bool countLoop,
                               const MacroSources& sources);
+
+// What a function word read from the mouse says, by the same table that makes the words: the
+// assignment code whose word it is, or, for a word that plays the macro in a slot, that slot
+// and the loop byte (which code it stands for depends on the macro found there). Neither: no
+// code makes this word. A word several codes share reads as the one the assignment panel
+// lists: 07 01 as 21, a consumer usage as its first code, 02 4B and 02 4E as 117 and 118.
+struct WordMeaning {
+    std::optional<int> code;
+    std::optional<std::uint8_t> macroSlot;
+    std::uint8_t loop = 0;
+};
+WordMeaning meaningOf(const FunctionWord& word);
+
+// The ready-made code (100..115) whose function in the word's slot is `word` playing
+// `deviceSteps` (device codes, as read from the slot), if any. Pure; any thread.
+std::optional<int> readyMadeCodeOf(const FunctionWord& word, const macros::MacroSteps& deviceSteps,
+                                   const MacroSources& sources);
+
+// Whether two macros in device codes leave the same image in a slot.
+bool sameImage(const macros::MacroSteps& a, const macros::MacroSteps& b);
 
 // Writes `function` for entry `index` of the key table (command 4) or of the second table
 // (command 5), then its macro, if any, into the slot named by the word. Returns the word's send

@@ -111,8 +111,14 @@ inline constexpr Row kQueries[] = {
         {mv(0, 0, A::Byte), mv(1, 36, A::Byte), mv(2, 4, A::Le16ToInt, 8),
          mv(18, 40, A::Le16ToInt)}),
     row(7, 0, 24, {mv(0, 0, A::ColourToInt, 8)}), // DPI colours
-    row(10, 1, 1, {mv(0, 0, A::Byte)}),
-    row(10, 5, 1, {mv(0, 4, A::Byte)}),
+    row(10, 1, 1, {mv(0, 0, A::Byte)}), row(10, 5, 1, {mv(0, 4, A::Byte)}),
+    // The options the writes below set, read back into the payload bytes those writes take
+    // them from (the fast-wheel byte as the mouse keeps it: enable in bit 7, count below).
+    hidOnly(row(10, 2, 1, {mv(0, 1, A::Byte)})),  // short press
+    hidOnly(row(10, 6, 1, {mv(0, 5, A::Byte)})),  // motion wake
+    hidOnly(row(10, 10, 1, {mv(0, 6, A::Byte)})), // DPI adjust
+    hidOnly(row(10, 11, 1, {mv(0, 7, A::Byte)})), // Acpan
+    hidOnly(row(10, 12, 1, {mv(0, 8, A::Byte)})), // fast wheel
 };
 
 // Writes of one frame (key functions: the row of command 4 or 5 is chosen by the int at p8).

@@ -270,6 +270,25 @@ MacroSteps ConvertStepsForDevice(const MacroSteps& steps) {
     return out;
 }
 
+MacroSteps ConvertStepsFromDevice(const MacroSteps& deviceSteps) {
+    MacroSteps out = deviceSteps;
+    for (int i = 0; i < stepCount(out); ++i) {
+        std::uint8_t& code = out.macVal[i];
+        if (code == kDeviceScrollH) {
+            code = kStepScroll;
+            out.macSta[i] = static_cast<std::uint8_t>(out.macSta[i] + 2);
+            continue;
+        }
+        for (const CodeMapping& m : kCodeMap) {
+            if (code == m.device) {
+                code = m.library;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 std::size_t MacroImageSize(const MacroSteps& deviceSteps) {
     MacroImage scratch; // the writer keeps counting past the 512 bytes it holds
     ImageWriter w(scratch);

@@ -47,6 +47,10 @@ struct MacroImage {
 // DPI, horizontal scroll with its state minus 2). Other codes are copied unchanged.
 MacroSteps ConvertStepsForDevice(const MacroSteps& steps);
 
+// The inverse of ConvertStepsForDevice: device step codes (as a slot is read back) turned into
+// library codes.
+MacroSteps ConvertStepsFromDevice(const MacroSteps& deviceSteps);
+
 // The image of `deviceSteps` (device codes; at most the first 500 steps). Movement values
 // are magnitudes with the direction in the state and are written as signed 16-bit values;
 // delays beyond what a record can carry are written as the largest it can. Returns nothing

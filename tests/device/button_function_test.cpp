@@ -196,5 +196,61 @@ TEST(ButtonFunction, ReadyMadeResultSaysWhetherTheEntryHadSteps) {
     }
 }
 
+// Reading a word back: every code's word names a code that makes the same word, and the
+// codes that share a word read as the one the assignment panel lists.
+TEST(ButtonFunction, EveryWordReadsBackAsACodeThatMakesIt) {
+    for (int code = 0; code <= 511; ++code) {
+        const ButtonFunction f = buttonFunction(code, 0, false, {});
+        if (f.word == FunctionWord{} && code != 0) {
+            continue; // no function of its own (macros need their steps): tested below
+        }
+        const WordMeaning m = meaningOf(f.word);
+        ASSERT_TRUE(m.code) << code;
+        EXPECT_EQ(buttonFunction(*m.code, 0, false, {}).word, f.word) << code;
+    }
+    struct Shared {
+        int code;
+        int readsAs;
+    };
+    for (const Shared s : {Shared{20, 21}, Shared{98, 32}, Shared{99, 33}, Shared{331, 117},
+                           Shared{334, 118}, Shared{24, 24}, Shared{300, 300}}) {
+        EXPECT_EQ(meaningOf(buttonFunction(s.code, 0, false, {}).word).code, s.readsAs) << s.code;
+    }
+}
+
+TEST(ButtonFunction, MacroWordsNameTheirSlotAndUnknownWordsNoCode) {
+    const WordMeaning macro = meaningOf({0x0A, 2, 7, 0});
+    EXPECT_FALSE(macro.code);
+    EXPECT_EQ(macro.macroSlot, 7);
+    EXPECT_EQ(macro.loop, 2);
+    for (const FunctionWord w :
+         {FunctionWord{0x0C, 1, 2, 0}, FunctionWord{0x0A, 0, 16, 0}, FunctionWord{0x01, 1, 0, 9},
+          FunctionWord{0x09, 0x04, 4, 0}, FunctionWord{0x02, 0x01, 0, 0}}) {
+        const WordMeaning m = meaningOf(w);
+        EXPECT_FALSE(m.code || m.macroSlot) << int(w[0]) << " " << int(w[1]) << " " << int(w[2]);
+    }
+}
+
+TEST(ButtonFunction, ReadyMadeCodeIsFoundByItsWordAndImage) {
+    macros::MacroSteps a;
+    a.num = 1;
+    a.macVal[0] = macros::kStepMouseLeft;
+    a.macSta[0] = macros::kStatePress;
+    macros::MacroSteps b = a;
+    b.macDly[0] = 40;
+    const std::vector<macros::MacroSteps> otherKeys{a, b, b};
+    MacroSources sources;
+    sources.otherKeys = otherKeys;
+    const auto device = [](const macros::MacroSteps& s) {
+        return macros::ConvertStepsForDevice(s);
+    };
+    EXPECT_EQ(readyMadeCodeOf({0x0A, 0, 3, 0}, device(a), sources), 100);
+    EXPECT_EQ(readyMadeCodeOf({0x0A, 0, 3, 0}, device(b), sources), 101);
+    EXPECT_EQ(readyMadeCodeOf({0x0A, 1, 3, 0}, device(b), sources), 102); // rapid fire loops
+    macros::MacroSteps other = b;
+    other.macDly[0] = 41;
+    EXPECT_FALSE(readyMadeCodeOf({0x0A, 0, 3, 0}, device(other), sources));
+}
+
 } // namespace
 } // namespace glide::device

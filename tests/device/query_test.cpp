@@ -68,6 +68,8 @@ const std::vector<QueryCase>& queryCases() {
         {"lift-off", 2, 6, 0xCC, {2}, 0x82, 6, 0, 1, {{15, 1, 2}}},
         {"charge count", 2, 7, 0xCC, {9}, 0x82, 7, 0, 1, {{16, 1, 9}}},
         {"report rate", 3, 0, 0xCC, {4}, 0x83, 0, 0, 1, {{0, 1, 4}}},
+        {"short press", 10, 2, 0xCC, {1}, 0x8A, 2, 0, 1, {{1, 1, 1}}},
+        {"fast wheel", 10, 12, 0xCC, {0x85}, 0x8A, 12, 0, 1, {{8, 1, 0x85}}},
         {"key function 3",
          4,
          0,
@@ -197,7 +199,7 @@ TEST(QueryDevice, SelectorsWithoutAQueryAndIndicesOutOfRangeSendNothing) {
         std::uint8_t group, item, p0;
     };
     const Case cases[] = {
-        {0, 0, 0},   {2, 0, 0},  {2, 8, 0},   {10, 2, 0}, {10, 12, 0}, {11, 0, 0},
+        {0, 0, 0},   {2, 0, 0},  {2, 8, 0},   {10, 3, 0}, {10, 13, 0}, {11, 0, 0},
         {128, 0, 0}, {4, 0, 16}, {4, 0, 255}, {5, 0, 2},  {8, 0, 16},
     };
     for (bool ble : {false, true}) {
