@@ -1,7 +1,8 @@
 #include "config/apply_image.h"
-#include "config/pages/advanced_rules.h"
 
+#include "config/pages/advanced_rules.h"
 #include "settings/ini_file.h"
+#include "util/log.h"
 
 #include <algorithm>
 #include <limits>
@@ -72,7 +73,7 @@ constexpr std::uint16_t secondsOf(int minutes) {
 }
 
 ImageButton imageButton(const ButtonAssignment& a, int button, bool bleAltCodes) {
-    ImageButton b{button, a.code, a.groupGuid, a.macroGuid};
+    ImageButton b{button, a.code, a.groupGuid, a.macroGuid, a.deviceWord};
     if (bleAltCodes && a.code >= kMacroCodeFirst && a.code <= kMacroCodeLast) {
         b.code = a.altCode;
     }
@@ -355,6 +356,20 @@ AdvancedValues AdvancedValues::read(const settings::AppSettings& settings) {
         v.*k.value = ini.readInt("Set", settings::setKeyName(k.key));
     }
     return v;
+}
+
+bool AdvancedValues::write(const settings::AppSettings& settings) const {
+    try {
+        return settings::iniModify(settings.file(), [this](settings::IniDocument& ini) {
+            for (const AdvancedKey& k : kAdvancedKeys) {
+                ini.writeInt("Set", settings::setKeyName(k.key), this->*k.value);
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        util::debugLog("%s: %s\n", settings.file().string().c_str(), e.what());
+        return false;
+    }
 }
 
 int deviceKeyOf(const catalogue::FeatureProfile& feature, int button) {

@@ -81,6 +81,8 @@ struct AdvancedValues {
 
     // Reads them with one read of the file.
     static AdvancedValues read(const settings::AppSettings& settings);
+    // Writes them with one save of the file; false when it could not be written.
+    bool write(const settings::AppSettings& settings) const;
     friend bool operator==(const AdvancedValues&, const AdvancedValues&) = default;
 };
 
@@ -96,6 +98,7 @@ struct ImageButton {
     int code = 0;
     std::string groupGuid;
     std::string macroGuid;
+    std::uint32_t deviceWord = 0; // code kDeviceWordCode: the word written as it is
 };
 
 struct ProfileImage {

@@ -2,6 +2,7 @@
 
 #include "config/button_rules.h"
 #include "config/dpi_mirror.h"
+#include "config/first_contact.h"
 #include "util/log.h"
 #include "util/writer_lock.h"
 
@@ -155,6 +156,19 @@ void ApplyRun::fullApplyHid() {
     if (failed && outOfReach()) {
         report_.unreached = true;
         return;
+    }
+    if (!failed && device_.askOnFirstContact && !flags_.keysOnly.load() &&
+        !flags_.configReplaced.load()) {
+        std::array<std::uint16_t, kSignatureSlots> onMouse{};
+        for (std::size_t k = 0; k < onMouse.size(); ++k) {
+            onMouse[k] = link_.request().u16(2 + 2 * k);
+        }
+        if (asksBeforeWriting(onMouse, feature_.signatures,
+                              documentsAsShipped(device_.folder, config_))) {
+            report_.path = ApplyPath::FirstContact;
+            seq_.observer_.firstContact();
+            return;
+        }
     }
     // 0 is never drawn: a slot holding it was left by a write that did not finish.
     if (failed || held == 0 || held != feature_.signatures[p] || feature_.pending[p] ||
@@ -486,14 +500,13 @@ void ApplyRun::sendButton(int button, int times) {
 void ApplyRun::sendKey(int deviceKey, int times) {
     const ImageButton& b = image_.profiles[static_cast<std::size_t>(profile_)]
                                .keys[static_cast<std::size_t>(deviceKey)];
-    const auto key = static_cast<std::uint8_t>(deviceKey);
-    sendButtonTo({key, false, key, b.button >= kWheelUpButton}, b, times);
+    sendButtonTo(keyTarget(deviceKey, b), b, times);
 }
 
 void ApplyRun::sendWheel(int entry, int times) {
     const auto e = static_cast<std::size_t>(entry);
     const ImageButton& b = image_.profiles[static_cast<std::size_t>(profile_)].wheel[e];
-    sendButtonTo({static_cast<std::uint8_t>(entry), true, image_.wheelSlots[e], true}, b, times);
+    sendButtonTo(wheelTarget(image_, entry), b, times);
 }
 
 void ApplyRun::sendButtonTo(const ButtonTarget& target, const ImageButton& button, int times) {

@@ -316,6 +316,47 @@ macros::SaveOutcome ApplySequence::saveUnapplied(const ApplyDevice& device, int 
     return saved;
 }
 
+bool ApplySequence::adoptSignatures(const ApplyDevice& device, std::span<const int> profiles) {
+    if (device.feature == nullptr) {
+        return false;
+    }
+    catalogue::FeatureProfile& feature = *device.feature;
+    std::vector<Signature> drawn;
+    for (const int p : profiles) {
+        if (p >= 0 && p < kProfileCount) {
+            const auto i = static_cast<std::size_t>(p);
+            feature.signatures[i] = drawer_.drawOtherThan(feature.signatures[i]);
+            feature.pending[i] = false;
+            drawn.emplace_back(p, feature.signatures[i]);
+        }
+    }
+    const auto file = catalogue::featureFile(device.folder);
+    try {
+        settings::iniModify(file, [&](settings::IniDocument& ini) {
+            putSignatures(ini, drawn);
+            for (const Signature& s : drawn) {
+                putPending(ini, s.first, false);
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        util::debugLog("%s: %s\n", file.string().c_str(), e.what());
+    }
+    ApplyImage image;
+    image.signatures = feature.signatures;
+    const int times = repeatCount(device.connection, feature);
+    bool all = true;
+    for (const Signature& s : drawn) {
+        int took = 0;
+        for (int i = 0; i < times; ++i) {
+            fillRequest(image, s.first, WriteGroup::Signature, link_.request());
+            took += link_.SendDeviceCommand() != 0 ? 1 : 0;
+        }
+        all = all && took > 0;
+    }
+    return all;
+}
+
 bool ApplySequence::ensureSignatures(const ApplyDevice& device) {
     return device.feature != nullptr &&
            config::ensureSignatures(drawer_, *device.feature, device.folder);

@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,10 @@ public:
     // The apply did not do all it was asked: `shortfall` says what (describeShortfall puts it
     // in words). Called once, before applyBusy is cleared.
     virtual void applyFailed(const ApplyShortfall& shortfall) = 0;
+    // A full apply met a mouse set up elsewhere (first_contact.h) and wrote nothing: the user
+    // is to choose between keeping what it holds and replacing it. Called before applyBusy
+    // is cleared.
+    virtual void firstContact() {}
 };
 
 // The observer of a program without windows (glidectl, benchmarks, page tests): nothing to
@@ -108,6 +113,9 @@ struct ApplyDevice {
     bool reachable = true;
     // The mouse's writer lock (util::writerLockPath), held for the whole apply; empty: none.
     std::filesystem::path writerLock{};
+    // A full apply over cable or dongle that meets a mouse set up elsewhere writes nothing
+    // and asks the observer (firstContact) instead. Off for callers that were told to write.
+    bool askOnFirstContact = false;
 };
 
 // How many times each group is sent: once over the cable and Bluetooth LE, WriteTimes of the
@@ -115,11 +123,12 @@ struct ApplyDevice {
 int repeatCount(Connection connection, const catalogue::FeatureProfile& feature);
 
 enum class ApplyPath : std::uint8_t {
-    FullWrite,   // the whole profile (or with keysOnly all buttons) was written
-    AlreadyHeld, // the mouse held the profile: at most the profile switch was written
-    RapidFire,   // the rapid-fire buttons were rewritten
-    DirtyItem,   // the first dirty advanced item was written
-    Group,       // the requested group was written
+    FullWrite,    // the whole profile (or with keysOnly all buttons) was written
+    AlreadyHeld,  // the mouse held the profile: at most the profile switch was written
+    RapidFire,    // the rapid-fire buttons were rewritten
+    DirtyItem,    // the first dirty advanced item was written
+    Group,        // the requested group was written
+    FirstContact, // a mouse set up elsewhere: nothing was written, the user is asked
 };
 
 // One write group as it went out (repeats folded together).
@@ -228,6 +237,13 @@ public:
     // Reads the report rate the mouse uses back into the present connection's rate index of
     // `profile` (cable or dongle); nullopt, with the document untouched, when the query fails.
     std::optional<int> readRate(const ApplyDevice& device, int profile);
+
+    // After the documents took in what the mouse holds (adopt_reading.h) and were saved: draws
+    // a new signature for each of `profiles`, stores them (clearing their pending marks) and
+    // writes them to the mouse, `repeat` times each, so that the mouse counts as holding these
+    // documents. Nothing else is written. Returns whether every signature was sent. On the
+    // thread that owns the link, while applyBusy keeps others away.
+    bool adoptSignatures(const ApplyDevice& device, std::span<const int> profiles);
 
     // Saves a document changed without an apply (MouseConfig.json and the DPI mirror) and
     // marks `profile` as not held by the mouse, so that the next full apply writes all of it.

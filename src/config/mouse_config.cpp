@@ -62,6 +62,23 @@ void readButtonMacros(MouseConfig& c, const Json& mousekeyMacro, const JsonPath&
     }
 }
 
+// "mousekeyWord" (optional): the words kept for buttons of code kDeviceWordCode.
+void readButtonWords(MouseConfig& c, const Json& words, const JsonPath& at) {
+    requireObject(words, at);
+    for (const auto& [name, values] : words.items()) {
+        const std::optional<int> button = buttonIndex(name);
+        if (!button) {
+            continue;
+        }
+        const JsonPath valuesAt(at, name);
+        requireArray(values, valuesAt);
+        for (std::size_t t = 0; t < std::min(values.size(), kTables); ++t) {
+            c.buttonTables[t][*button].deviceWord =
+                readNumber<std::uint32_t>(values[t], JsonPath(valuesAt, t));
+        }
+    }
+}
+
 void readProfile(ProfileSettings& p, const Json& object, const JsonPath& at) {
     p.currentDpiLevel = readNumber<int>(object, "cruseldpi", at);
     p.fireValue = readNumber<int>(object, "firevalue", at);
@@ -106,6 +123,9 @@ void readDocument(MouseConfig& c, const Json& document) {
     readButtonCodes(c, requireMember(config, "mousekey", configAt), JsonPath(configAt, "mousekey"));
     readButtonMacros(c, requireMember(config, "mousekeyMacro", configAt),
                      JsonPath(configAt, "mousekeyMacro"));
+    if (const Json* words = macros::findMember(config, "mousekeyWord", configAt)) {
+        readButtonWords(c, *words, JsonPath(configAt, "mousekeyWord"));
+    }
 
     const JsonPath advAt(configAt, "mouseadv");
     const Json& adv = requireArray(requireMember(config, "mouseadv", configAt), advAt, kProfiles);
@@ -192,15 +212,24 @@ bool MouseConfig::fromJson(const Json& document, std::string* error) {
 Json MouseConfig::toJson() const {
     Json mousekey = Json::object();
     Json mousekeyMacro = Json::object();
+    Json mousekeyWord = Json::object(); // only buttons that keep a word
     for (int n = 0; n < kButtonCount; ++n) {
         Json codes = Json::array();
         Json pairs = Json::array();
+        Json words = Json::array();
+        bool keepsWord = false;
         for (const ButtonTable& table : buttonTables) {
             codes.push_back(table[n].code);
             pairs.push_back(Json{{"grpGuid", table[n].groupGuid}, {"macGuid", table[n].macroGuid}});
+            const bool kept = table[n].code == kDeviceWordCode;
+            words.push_back(kept ? table[n].deviceWord : 0U);
+            keepsWord = keepsWord || kept;
         }
         mousekey[buttonName(n)] = std::move(codes);
         mousekeyMacro[buttonName(n)] = std::move(pairs);
+        if (keepsWord) {
+            mousekeyWord[buttonName(n)] = std::move(words);
+        }
     }
 
     Json adv = Json::array();
@@ -235,12 +264,16 @@ Json MouseConfig::toJson() const {
         led.push_back(std::move(list));
     }
 
-    return Json{{"mouseconfig",
-                 {{"mousekey", std::move(mousekey)},
-                  {"mousekeyMacro", std::move(mousekeyMacro)},
-                  {"mouseadv", std::move(adv)},
-                  {"mouseled", std::move(led)},
-                  {"mousemain", {{"ver", version}, {"curporfile", currentProfile}}}}}};
+    Json document = {{"mouseconfig",
+                      {{"mousekey", std::move(mousekey)},
+                       {"mousekeyMacro", std::move(mousekeyMacro)},
+                       {"mouseadv", std::move(adv)},
+                       {"mouseled", std::move(led)},
+                       {"mousemain", {{"ver", version}, {"curporfile", currentProfile}}}}}};
+    if (!mousekeyWord.empty()) {
+        document["mouseconfig"]["mousekeyWord"] = std::move(mousekeyWord);
+    }
+    return document;
 }
 
 namespace {

@@ -39,6 +39,9 @@ inline constexpr int kMacroCodeFirst = 120; // codes 120..259 bind a macro of th
 inline constexpr int kMacroCodeLast = 259;
 
 inline constexpr std::string_view kButtonNamePrefix = "btn_MouseKey_Click";
+// The code of a button that keeps a function word read from a mouse which no code makes; the
+// word itself is in ButtonAssignment::deviceWord and is written back as it is.
+inline constexpr int kDeviceWordCode = -1;
 
 // "btn_MouseKey_Click<n>" for n = 0..19.
 std::string buttonName(int button);
@@ -51,6 +54,8 @@ struct ButtonAssignment {
     std::string text = "InitNull"; // display text, made by the pages; not stored
     std::string macroGuid;         // bound macro, "" when none
     std::string groupGuid;         // its group, "" when none
+    // With code kDeviceWordCode: the four bytes of the word, byte 0 lowest ("mousekeyWord").
+    std::uint32_t deviceWord = 0;
     friend bool operator==(const ButtonAssignment&, const ButtonAssignment&) = default;
 };
 
