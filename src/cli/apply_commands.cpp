@@ -30,6 +30,8 @@ const char* pathName(config::ApplyPath path) {
         return "rapid-fire buttons";
     case config::ApplyPath::DirtyItem:
         return "advanced item";
+    case config::ApplyPath::FirstContact:
+        return "not written: the mouse was set up elsewhere";
     case config::ApplyPath::Group:
         break;
     }
@@ -50,6 +52,8 @@ const char* connectionName(config::Connection c) {
 
 struct ApplyOptions {
     bool full = false;
+    bool diff = false; // apply --diff
+    bool all = false;  // readback --all
     std::optional<int> group;
     std::optional<int> item;
     std::optional<int> profile;
@@ -81,6 +85,10 @@ std::optional<ApplyOptions> parseOptions(CommandArgs args, bool applyOptions) {
             *o.profile -= 1;
         } else if (applyOptions && a == "--full") {
             o.full = true;
+        } else if (applyOptions && a == "--diff") {
+            o.diff = true;
+        } else if (!applyOptions && a == "--all") {
+            o.all = true;
         } else if (applyOptions && a == "--group") {
             if (!(o.group = value(0, 127))) {
                 return std::nullopt;
@@ -97,8 +105,15 @@ std::optional<ApplyOptions> parseOptions(CommandArgs args, bool applyOptions) {
     if (!applyOptions) {
         return o;
     }
+    if (o.diff) {
+        if (o.full || o.group || o.item) {
+            printError("apply --diff takes --profile P only");
+            return std::nullopt;
+        }
+        return o;
+    }
     if (!o.full && !o.group) {
-        printError("apply needs --full or --group G");
+        printError("apply needs --full, --group G or --diff");
         return std::nullopt;
     }
     if (o.group && std::find(std::begin(kPartialGroups), std::end(kPartialGroups), *o.group) ==
@@ -265,6 +280,9 @@ int runApply(CliContext& c, CommandArgs args) {
     if (const int rc = openSession(c, s); rc != kExitOk) {
         return rc;
     }
+    if (options->diff) {
+        return runApplyDiff(c, s, options->profile);
+    }
     const int profile = options->profile.value_or(s.config.currentProfile);
     const int group = options->group.value_or(2);
     if (options->full || group == 4 || group == 5) {
@@ -317,6 +335,9 @@ int runReadback(CliContext& c, CommandArgs args) {
     Session s;
     if (const int rc = openSession(c, s); rc != kExitOk) {
         return rc;
+    }
+    if (options->all) {
+        return runReadbackAll(c, s, options->profile);
     }
     const int profile = options->profile.value_or(s.config.currentProfile);
     const config::ReadBack rb = s.sequence->readBack(s.device, profile);

@@ -42,6 +42,13 @@ int refuseButtonsWithoutLibrary(const Session& s);
 nlohmann::json applyReportJson(const config::ApplyReport& report);
 void printApplyText(const config::ApplyReport& report);
 int applyExitCode(const config::ApplyReport& report);
+// readback --all: every profile (or `profile`) read from the mouse into the documents, which
+// are saved; then the mouse gets their signatures. apply --diff: what a full apply would change
+// on the mouse, group by group; nothing is written but the read's profile switches, undone
+// (adopt_commands.cpp).
+int runReadbackAll(CliContext& c, Session& s, std::optional<int> profile);
+int runApplyDiff(CliContext& c, Session& s, std::optional<int> profile);
+
 // Prints what an apply wrote (as JSON with --json) and returns the exit code it stands for.
 int printApplyReport(CliContext& c, const config::ApplyReport& report);
 

@@ -204,10 +204,10 @@ Words candidates(CliContext& c, const Words& args) {
         return n == 1 ? Words{"export", "import", "reset"} : Words{};
     }
     if (command == "apply") {
-        return {"--full", "--group", "--item", "--profile"};
+        return {"--full", "--group", "--item", "--profile", "--diff"};
     }
     if (command == "readback") {
-        return {"--profile"};
+        return {"--all", "--profile"};
     }
     return {};
 }

@@ -44,9 +44,14 @@ constexpr Command kCommands[] = {
     {"macros", "list|show GROUP MACRO|bind N GROUP MACRO|send|export GROUP FILE|import FILE|reset",
      "the macro library, one macro's steps, the download of the macros, the group files",
      runMacros},
-    {"apply", "[--full] [--group G [--item I]] [--profile P]",
-     "write the configuration to the mouse as the pages do", runApply},
-    {"readback", "[--profile P]", "read lighting mode, DPI level and rate back into it",
+    {"apply", "[--full] [--group G [--item I]] [--profile P] | --diff [--profile P]",
+     "write the configuration to the mouse as the pages do; --diff: list what it would change, "
+     "writing nothing",
+     runApply},
+    {"readback", "[--all] [--profile P]",
+     "read lighting mode, DPI level and rate back into it; --all: the whole profile (every "
+     "profile without --profile), macros and options, so that the documents hold what the mouse "
+     "does",
      runReadback},
     {"buttons", "", "each button's assignment beside the word the mouse holds", runButtons},
     {"button", "N CODE|key NAME|macro GROUP MACRO",
