@@ -26,6 +26,10 @@ inline constexpr toolkit::MessageId WM_RestoreInstance = 0x0904;
 // payload is a config::ApplyShortfall.
 inline constexpr toolkit::MessageId WM_ApplyFailed = 0x0910;
 
+// Posted by the apply thread's observer when a full apply met a mouse set up elsewhere and
+// wrote nothing (config/first_contact.h).
+inline constexpr toolkit::MessageId WM_FirstContact = 0x0912;
+
 // Posted by the update worker when the server check has ended: wParam 1 when a newer version
 // is offered (the updater is then started), 0 otherwise.
 inline constexpr toolkit::MessageId WM_UpdateChecked = 0x0911;

@@ -36,6 +36,10 @@ void WindowApplyObserver::selectReportRate(int profile, int rateIndex) {
     postSelect(sink_, ApplySelectKind::ReportRate, profile, rateIndex);
 }
 
+void WindowApplyObserver::firstContact() {
+    sink_.post(WM_FirstContact, 0, 0);
+}
+
 void WindowApplyObserver::restartPollTimer() {
     sink_.post(WM_PollRestart, 0, 0);
 }

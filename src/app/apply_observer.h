@@ -21,6 +21,7 @@ public:
     void restartPollTimer() override;
     void configurationSaved(const macros::SaveOutcome& outcome) override;
     void applyFailed(const config::ApplyShortfall& shortfall) override;
+    void firstContact() override;
 
 private:
     WindowSink& sink_;

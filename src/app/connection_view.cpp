@@ -105,6 +105,7 @@ std::optional<config::ApplyDevice> CZPHMainWnd::applyDevice() const {
     config::ApplyDevice device{docs->folder, docs->model, connection, &docs->feature,
                                &docs->config};
     device.writerLock = selectedWriterLock();
+    device.askOnFirstContact = asksOnFirstContact();
     return device;
 }
 
@@ -351,7 +352,8 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
             }
         }
     } else {
-        pages_->stopRecording(); // nothing left to record for
+        firstContact_.declined = false; // a mouse that comes back is asked about again
+        pages_->stopRecording();        // nothing left to record for
         stopPollUnlessBle();
         pages_->showDefaultConfiguration();
         // Nothing reachable: neither the last mouse's name nor its battery stays.

@@ -2,6 +2,7 @@
 
 #include "app/window_sink.h"
 #include "catalogue/ble_device_list.h"
+#include "config/mouse_reading.h"
 #include "device/link_worker.h"
 #include "util/writer_lock.h"
 
@@ -40,6 +41,50 @@ void askDeviceState(device::LinkWorker& worker, WindowSink& sink,
         answer.battery = req.i32(4);
         answer.sensorCode = req.i32(8);
         sink.postWith(WM_StateAnswer, 0, 0, answer);
+    });
+}
+
+namespace {
+
+// The mouse's writer lock, taken at once for as long as it lives (an empty path needs none);
+// `held` is false when another program holds it.
+struct JobLock {
+    std::optional<util::WriterLock> lock;
+    bool held = true;
+};
+JobLock lockNow(const std::filesystem::path& path) {
+    JobLock l;
+    if (!path.empty()) {
+        l.lock = util::WriterLock::acquire(path, std::chrono::milliseconds(0));
+        l.held = l.lock.has_value();
+    }
+    return l;
+}
+
+} // namespace
+
+void readWholeMouse(device::LinkWorker& worker, WindowSink& sink, config::ApplyDevice device) {
+    worker.post([&sink, device = std::move(device)](device::DeviceLink& link) {
+        config::MouseReading reading;
+        if (const JobLock lock = lockNow(device.writerLock);
+            lock.held && device.feature != nullptr) {
+            const int all[] = {0, 1, 2};
+            reading = config::readMouse(link, *device.feature, all,
+                                        config::repeatCount(device.connection, *device.feature));
+        }
+        sink.postWith(WM_MouseRead, 0, 0, std::move(reading));
+    });
+}
+
+void markAdopted(config::ApplySequence& sequence, WindowSink& sink, config::ApplyDevice device,
+                 std::vector<int> profiles) {
+    sequence.worker().post([&sequence, &sink, device = std::move(device),
+                            profiles = std::move(profiles)](device::DeviceLink&) {
+        bool sent = false;
+        if (const JobLock lock = lockNow(device.writerLock); lock.held) {
+            sent = sequence.adoptSignatures(device, profiles);
+        }
+        sink.post(WM_MouseAdopted, sent ? 1 : 0, 0);
     });
 }
 

@@ -3,6 +3,7 @@
 // the window as a message, so that the window never waits for the protocol.
 #pragma once
 
+#include "config/apply_sequence.h"
 #include "config/ble_answers.h"
 #include "toolkit/ui_types.h"
 #include "toolkit/window_link.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace glide::catalogue {
 class BleNameList;
@@ -58,6 +60,21 @@ void connectBluetooth(device::LinkWorker& worker, WindowSink& sink,
 // Posts only: a window gone meanwhile gets nothing.
 void askChargeCount(device::LinkWorker& worker, toolkit::WindowHandle replyTo,
                     toolkit::MessageId message, std::filesystem::path writerLock = {});
+// Posted by the link worker with a config::MouseReading as payload (readWholeMouse).
+inline constexpr toolkit::MessageId WM_MouseRead = 0x0907;
+// Posted by the link worker when the signatures of the adopted profiles went out
+// (markAdopted): wParam 1 when every one was sent.
+inline constexpr toolkit::MessageId WM_MouseAdopted = 0x0908;
+
+// Queues the read of every profile of the mouse `device` is for (config/mouse_reading.h),
+// under its writer lock; the reading arrives as WM_MouseRead (not reached when another program
+// held the lock). The caller holds applyBusy until WM_MouseAdopted, so that the device's
+// documents are the worker's meanwhile.
+void readWholeMouse(device::LinkWorker& worker, WindowSink& sink, config::ApplyDevice device);
+// Queues ApplySequence::adoptSignatures of `profiles`; WM_MouseAdopted follows.
+void markAdopted(config::ApplySequence& sequence, WindowSink& sink, config::ApplyDevice device,
+                 std::vector<int> profiles);
+
 // Queues the Bluetooth LE link-status query (its answer is an event of the component).
 void queryBluetoothLink(device::LinkWorker& worker);
 // Queues the device state query over Bluetooth LE; its answer is an event of the component.

@@ -323,6 +323,23 @@ private:
     // its own feature profile (the DPI gears) and advanced rows.
     void sensorReported(int sensorCode);
 
+    // A mouse set up elsewhere (first_contact_view.cpp).
+    enum class FirstContactChoice : std::uint8_t { None, Keep, Replace };
+    struct FirstContact {
+        bool asking = false;   // the choice box is open
+        bool declined = false; // closed without a choice: not asked again until the mouse returns
+        bool keeping = false;  // the read and the adoption run
+        bool partial = false;  // some of it could not be read
+        FirstContactChoice pending = FirstContactChoice::None; // waits for the apply to end
+    };
+    [[nodiscard]] bool asksOnFirstContact() const;
+    [[nodiscard]] QString adoptText(const char* key, const char* english) const;
+    toolkit::LResult onFirstContact(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onMouseRead(const toolkit::WindowMessage& m, bool& handled);
+    toolkit::LResult onMouseAdopted(const toolkit::WindowMessage& m, bool& handled);
+    void runFirstContactChoice();
+    void recountAndShowAdopted(DeviceDocuments* docs);
+
     // What an apply fell short of (apply_failures.cpp): the reason in the message box and the
     // row below the pages, from the language files. Groups left out for want of the sensor
     // wait for it: once the mouse says its sensor they are written, else the box tells.
@@ -360,6 +377,7 @@ private:
     ApplyIndicator applyIndicator_{*this, language_};
     // Groups an apply left out because the sensor was unknown, waiting for the mouse to say it.
     std::optional<config::ApplyShortfall> sensorWait_;
+    FirstContact firstContact_;
     UpdateControl update_{app_};
     int languageIndex_ = 0;
     int savedLanguage_ = 0;

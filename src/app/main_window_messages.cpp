@@ -75,6 +75,9 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
             {WM_LinkLost, &CZPHMainWnd::onLinkLost},
             {WM_ApplySelect, &CZPHMainWnd::onApplySelect},
             {WM_ApplyFailed, &CZPHMainWnd::onApplyFailed},
+            {WM_FirstContact, &CZPHMainWnd::onFirstContact},
+            {WM_MouseRead, &CZPHMainWnd::onMouseRead},
+            {WM_MouseAdopted, &CZPHMainWnd::onMouseAdopted},
             {WM_UpdateChecked, &CZPHMainWnd::onUpdateChecked},
             {WM_RestoreInstance, &CZPHMainWnd::onRestoreInstance},
             {WM_StateAnswer, &CZPHMainWnd::onStateAnswer},
@@ -340,6 +343,7 @@ LResult CZPHMainWnd::onApplyIndicator(const WindowMessage& m, bool& handled) {
 
 LResult CZPHMainWnd::onPollRestart(const WindowMessage& /*m*/, bool& handled) {
     handled = true;
+    runFirstContactChoice(); // a choice made while the apply that asked was ending
     if (!app_.link().bleActive() && conn_.presentCount > 0) {
         startPollTimer();
     }

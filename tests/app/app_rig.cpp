@@ -58,6 +58,9 @@ void copyShippedData(const std::filesystem::path& to) {
 AppRig::AppRig(RigOptions options)
     : toolkit_(makeTimers(timers_)), instanceName_(uniqueInstanceName()) {
     copyShippedData(dir_.path());
+    // The rig's factory-fresh mouse carries no signature of the fresh folder: the window would
+    // ask before its first write. Tests of that question turn it on (set Set/AdoptAsk 1).
+    settings::iniWriteString(setIni(), "Set", "AdoptAsk", "0");
     for (const auto& [section, key, value] : options.settings) {
         settings::iniWriteString(setIni(), section, key, value);
     }

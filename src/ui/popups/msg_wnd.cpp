@@ -20,6 +20,8 @@ const QString kTextWireless = QStringLiteral("MessageTextWirelessUnconnect");
 const QString kConfirm = QStringLiteral("confirm_btn");
 const QString kCancel = QStringLiteral("cancel_btn");
 const QString kClose = QStringLiteral("closebtn");
+const QString kOther = QStringLiteral("other_btn"); // the choice box's second answer
+constexpr int kChoiceMode = 3;
 
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -47,6 +49,8 @@ QString CMsgWnd::GetSkinFile() const {
         return QStringLiteral("msg.xml");
     case 2:
         return QStringLiteral("msg3.xml");
+    case kChoiceMode:
+        return QStringLiteral("msg_choice.xml");
     default:
         return QStringLiteral("msg2.xml");
     }
@@ -97,6 +101,7 @@ void CMsgWnd::SetText(const QString& text) {
 void CMsgWnd::SetButtonTexts(const QString& okText, const QString& cancelText) {
     setControlText(GetPaintManager(), kConfirm, okText);
     setControlText(GetPaintManager(), kCancel, cancelText);
+    setControlText(GetPaintManager(), kOther, cancelText);
 }
 
 void CMsgWnd::Notify(toolkit::TNotifyUI& msg) {
@@ -118,6 +123,8 @@ void CMsgWnd::Notify(toolkit::TNotifyUI& msg) {
         }
     } else if (sameName(name, kCancel)) {
         Close(0);
+    } else if (sameName(name, kOther)) {
+        Close(2);
     }
 }
 
@@ -156,8 +163,12 @@ void CMsgWnd::OnFinalMessage() {
     delete this;
 }
 
-int ShowMessageBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
-                   int mode, const QString& okText, const QString& cancelText) {
+namespace {
+
+// A modal box of `mode` owned by `parent`, centred, with its texts; returns its result (0 when
+// it cannot be built).
+int runModalBox(toolkit::WindowImplBase* parent, int mode, const QString& title,
+                const QString& text, const QString& okText, const QString& otherText) {
     if (parent == nullptr) {
         return 0;
     }
@@ -172,9 +183,22 @@ int ShowMessageBox(toolkit::WindowImplBase* parent, const QString& title, const 
     box->CenterWindow();
     box->SetTitle(title);
     box->SetText(text);
-    box->SetButtonTexts(okText, cancelText);
+    box->SetButtonTexts(okText, otherText);
     // The box deletes itself after its last message, inside or after the modal run.
-    return box->ShowModal() == 1 ? 1 : 0;
+    return box->ShowModal();
+}
+
+} // namespace
+
+int ShowMessageBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
+                   int mode, const QString& okText, const QString& cancelText) {
+    return runModalBox(parent, mode, title, text, okText, cancelText) == 1 ? 1 : 0;
+}
+
+int ShowChoiceBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
+                  const QString& first, const QString& second) {
+    const int result = runModalBox(parent, kChoiceMode, title, text, first, second);
+    return result == 1 || result == 2 ? result : 0;
 }
 
 CMsgWnd* ShowInfoBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,

@@ -22,7 +22,8 @@ namespace glide::ui {
 // Text variants of the message box in mode 2 (the no-device box).
 enum class MsgTextVariant { None = 0, NoDevice = 1, WirelessHint = 2 };
 
-// The message box, "MsgWnd": skin "msg.xml" (mode 1), "msg3.xml" (mode 2), "msg2.xml" (any
+// The message box, "MsgWnd": skin "msg.xml" (mode 1), "msg3.xml" (mode 2), "msg_choice.xml"
+// (mode 3, the choice box: "other_btn" closes with result 2), "msg2.xml" (any
 // other mode). Deletes itself after its last message.
 //
 // "closebtn" closes with result 0, except in mode 2, where it sends WM_NoDeviceBoxClose to
@@ -74,6 +75,12 @@ private:
 int ShowMessageBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
                    int mode, const QString& okText = {}, const QString& cancelText = {});
 
+// Modal choice box (mode 3, "msg_choice.xml") owned by `parent`, centred: returns 1 after
+// "confirm_btn" (captioned `first`, also Enter), 2 after "other_btn" (`second`), 0 when it was
+// closed without a choice (its close button, Escape) or cannot be built.
+int ShowChoiceBox(toolkit::WindowImplBase* parent, const QString& title, const QString& text,
+                  const QString& first, const QString& second);
+
 // Non-modal message box (mode 0) owned by `parent`, centred and focused, with one button
 // ("cancel_btn", captioned `caption` when given); returns at once.
 // The box deletes itself when closed; the pointer is for the caller to close it earlier
@@ -122,10 +129,10 @@ struct DpiPopupContent {
 };
 
 // The DPI popup, "CPopPush" with "poppush.xml": in the bottom-right corner of the primary
-// screen's work area (a little inside it), shown with effect 7 and hidden with effect 8 two seconds after the
-// last change; while the cursor rests on it, it stays. Once the hide effect has played the
-// window is collapsed to (0, 0, 0 x 0) and hidden. It never takes the keyboard focus.
-// Created once, hidden, by the main window.
+// screen's work area (a little inside it), shown with effect 7 and hidden with effect 8 two seconds
+// after the last change; while the cursor rests on it, it stays. Once the hide effect has played
+// the window is collapsed to (0, 0, 0 x 0) and hidden. It never takes the keyboard focus. Created
+// once, hidden, by the main window.
 class CPopPush final : public toolkit::WindowImplBase {
 public:
     // Timer 1 hides the popup; timer 2 watches the hide effect until it has played.
