@@ -361,6 +361,42 @@ TEST(MainWindow, AtItsOwnSizeTheMousePagesNeedNoScrollBar) {
     }
 }
 
+// In a window smaller than its own size (a small screen, or a large scale) the macro page
+// scrolls instead of squeezing: the loop row keeps its repeat count and the steps list shows
+// a few rows; at its own size it needs no scroll bar.
+TEST(MainWindow, TheMacroPageScrollsInASmallWindowAndFitsItsOwnSize) {
+    AppRig rig;
+    rig.start();
+    toolkit::testing::click(rig.window(), *rig.find("btn_Mac"));
+    rig.settle();
+    auto* page = rig.find<toolkit::ContainerUI>("page_macro");
+    ASSERT_NE(page, nullptr);
+    rig.window().GetPaintManager().UpdateLayoutNow();
+    EXPECT_EQ(page->GetScrollRange(), QSize(0, 0));
+
+    const QRect own = rig.window().GetWindowRect();
+    rig.window().MoveWindow(QRect(own.topLeft(), QSize(800, 500)));
+    toolkit::testing::pump();
+    rig.window().GetPaintManager().UpdateLayoutNow();
+    EXPECT_GT(page->GetScrollRange().width(), 0);
+    EXPECT_GT(page->GetScrollRange().height(), 0);
+    const toolkit::ControlUI* steps = rig.find("macro_steps");
+    const toolkit::ControlUI* count = rig.find("Edit_Macro_Time");
+    ASSERT_NE(steps, nullptr);
+    ASSERT_NE(count, nullptr);
+    QWidget* top = rig.window().GetWidget();
+    const QRect countRect(count->mapTo(top, QPoint()), count->size());
+    const QRect stepsRect(steps->mapTo(top, QPoint()), steps->size());
+    EXPECT_TRUE(stepsRect.contains(countRect)) << "the repeat count is cut";
+    for (const char* loop :
+         {"opt_Macro_CycleUntilRelease", "opt_Macro_CycleUntilClick", "opt_Macro_CycleTimes"}) {
+        const toolkit::ControlUI* option = rig.find(loop);
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->width(), option->GetFixedWidth()) << loop << " is squeezed";
+    }
+    EXPECT_GE(rig.find("list_Macro_KeyDisplay")->height(), 136);
+}
+
 TEST(MainWindow, TheDemoMouseSaysSoInTheTitle) {
     for (const bool demo : {false, true}) {
         SCOPED_TRACE(demo);
