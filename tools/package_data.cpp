@@ -8,11 +8,13 @@
 #include "catalogue/device_catalogue.h"
 #include "catalogue/udev_rule.h"
 #include "settings/ini_file.h"
+#include "settings/language_locales.h"
 #include "util/atomic_file.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -20,21 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace glide;
-
-// The language files and the locale each one is for, as desktop entries name locales.
-struct LanguageLocale {
-    std::string_view file;
-    std::string_view locale;
-};
-constexpr LanguageLocale kLocales[] = {
-    {"lan_cn", "zh_CN"},   {"lan_fr", "fr"},      {"lan_bili", "de_BE"}, {"lan_de", "de"},
-    {"lan_sp", "es"},      {"lan_it", "it"},      {"lan_ru", "ru"},      {"lan_tu", "tr"},
-    {"lan_po", "pt"},      {"lan_th", "th"},      {"lan_kr", "ko"},      {"lan_jp", "ja"},
-    {"lan_ar", "ar"},      {"lan_pl", "pl"},      {"lan_cz", "cs"},      {"lan_se", "sv"},
-    {"lan_nl", "nl"},      {"lan_pobr", "pt_BR"}, {"lan_cntw", "zh_TW"}, {"lan_nlbe", "nl_BE"},
-    {"lan_da", "da"},      {"lan_sl", "sl"},      {"lan_fa", "fa"},      {"lan_ua", "uk"},
-    {"lan_frbe", "fr_BE"}, {"lan_hun", "hu"},     {"lan_ind", "id"},     {"lan_gr", "el"},
-};
 
 int fail(const std::string& what) {
     std::fprintf(stderr, "glide-pkgdata: %s\n", what.c_str());
@@ -128,7 +115,13 @@ int runDesktop(const fs::path& templ, const fs::path& languages, const fs::path&
         return fail("cannot read " + templ.string());
     }
     std::string lines;
-    for (const LanguageLocale& l : kLocales) {
+    std::set<std::string_view> done{"lan_en"}; // English is the entry's untranslated text
+    for (const settings::LanguageLocale& l : settings::kLanguageLocales) {
+        if (!done.insert(l.file).second) {
+            continue; // a file's first locale is the one it is written for
+        }
+        const std::string locale =
+            std::string(l.language) + (l.territory.empty() ? "" : "_" + std::string(l.territory));
         const fs::path file = languages / (std::string(l.file) + ".ini");
         const auto bytes = util::readWholeFile(file);
         if (!bytes) {
@@ -140,8 +133,8 @@ int runDesktop(const fs::path& templ, const fs::path& languages, const fs::path&
         if (name.empty() || comment.empty()) {
             return fail(file.string() + " lacks WindowName or Setting_AboutText");
         }
-        lines += "Name[" + std::string(l.locale) + "]=" + desktopValue(name) + "\n";
-        lines += "Comment[" + std::string(l.locale) + "]=" + desktopValue(comment) + "\n";
+        lines += "Name[" + locale + "]=" + desktopValue(name) + "\n";
+        lines += "Comment[" + locale + "]=" + desktopValue(comment) + "\n";
     }
     bool found = false;
     const std::string filled = replaceMarkerLine(*text, "@TRANSLATIONS@", lines, &found);

@@ -1,6 +1,7 @@
 #include "ui/language.h"
 
 #include "settings/ini_file.h"
+#include "settings/language_locales.h"
 
 #include <QGuiApplication>
 
@@ -82,26 +83,7 @@ std::optional<int> languageOfLocale(std::string_view locale) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::transform(territory.begin(), territory.end(), territory.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    struct Entry {
-        std::string_view language;
-        std::string_view territory; // "" for any
-        std::string_view file;
-    };
-    // Regional files first.
-    static constexpr Entry kTable[] = {
-        {"zh", "TW", "lan_cntw"}, {"zh", "HK", "lan_cntw"}, {"zh", "MO", "lan_cntw"},
-        {"pt", "BR", "lan_pobr"}, {"nl", "BE", "lan_nlbe"}, {"fr", "BE", "lan_frbe"},
-        {"de", "BE", "lan_bili"}, {"zh", "", "lan_cn"},     {"en", "", "lan_en"},
-        {"fr", "", "lan_fr"},     {"de", "", "lan_de"},     {"es", "", "lan_sp"},
-        {"it", "", "lan_it"},     {"ru", "", "lan_ru"},     {"tr", "", "lan_tu"},
-        {"pt", "", "lan_po"},     {"th", "", "lan_th"},     {"ko", "", "lan_kr"},
-        {"ja", "", "lan_jp"},     {"ar", "", "lan_ar"},     {"pl", "", "lan_pl"},
-        {"cs", "", "lan_cz"},     {"sv", "", "lan_se"},     {"nl", "", "lan_nl"},
-        {"da", "", "lan_da"},     {"sl", "", "lan_sl"},     {"fa", "", "lan_fa"},
-        {"uk", "", "lan_ua"},     {"hu", "", "lan_hun"},    {"id", "", "lan_ind"},
-        {"el", "", "lan_gr"},
-    };
-    for (const Entry& e : kTable) {
+    for (const settings::LanguageLocale& e : settings::kLanguageLocales) {
         if (e.language == language &&
             (e.territory.empty() || e.territory == territory)) {
             return languageIndex(QString::fromLatin1(e.file.data(), static_cast<qsizetype>(e.file.size())));

@@ -113,8 +113,13 @@ lintian)
     ;;
 desktop)
     need desktop-file-validate
-    desktop-file-validate "$GLIDE_PACKAGING_DIR/$GLIDE_APP_ID.desktop"
-    echo "desktop entry ok"
+    entry="$GLIDE_PACKAGING_DIR/$GLIDE_APP_ID.desktop"
+    desktop-file-validate "$entry"
+    # A translated name for every language file but English, the entry's own text.
+    files=$(find "$LANGUAGE_DIR" -name 'lan_*.ini' ! -name lan_en.ini | wc -l)
+    names=$(grep -c '^Name\[' "$entry")
+    [ "$names" -eq "$files" ] || fail "$names translated names for $files language files"
+    echo "desktop entry ok: $names translations"
     ;;
 metainfo)
     file="$GLIDE_PACKAGING_DIR/$GLIDE_APP_ID.metainfo.xml"
