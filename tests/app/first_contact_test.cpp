@@ -10,6 +10,7 @@
 #include "device/window_messages.h"
 #include "settings/ini_file.h"
 #include "support/temp_dir.h"
+#include "toolkit/combo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,10 +29,12 @@ using testing::RigOptions;
 constexpr const char* kTitle = "A mouse set up elsewhere";
 constexpr const char* kMacroGroup = "907A70C3-1012-4037-B64C-E4228C38FB29";
 constexpr const char* kMacro = "C7A2EA20-B2F1-4C94-AE05-319ACB5C7427"; // eight key steps
+constexpr std::uint32_t kUnknownWord = 0x0002010CU;
 
 // Another Glide with a data folder of its own writes its documents to all three profiles of
-// the rig's mouse: button 1 a right click in profile 1, button 4 a macro, DPI level 1 at gear
-// 12 in profile 2, lighting mode 3 in profile 3.
+// the rig's mouse: button 1 a right click in profile 1, button 4 a macro both libraries hold,
+// DPI level 1 at gear 12 in profiles 1 and 2, lighting mode 3 in profiles 1 and 3, and more
+// below.
 void setUpElsewhere(AppRig& rig) {
     glide::testing::TempDir other;
     fs::copy(glide::testing::sourceResDir(), other / "res", fs::copy_options::recursive);
@@ -56,6 +59,22 @@ void setUpElsewhere(AppRig& rig) {
     config.buttonTables[0][4] = {0, 120, "", kMacro, kMacroGroup};
     config.profiles[1].dpiLevels[0].dpi = 12;
     config.lighting[2][0].selectedMode = 3;
+    // Profile 1, the one the window shows: DPI level 1 at gear 12 and lighting mode 3; on
+    // button 5 a macro of the other library's own, on button 2 a word no code makes (kept from
+    // yet another mouse).
+    config.profiles[0].dpiLevels[0].dpi = 12;
+    config.lighting[0][0].selectedMode = 3;
+    const macros::EditResult group = library.AddGroup("Mine");
+    ASSERT_TRUE(group.done());
+    const macros::EditResult macro = library.AddMacro(group.index, "Two keys");
+    ASSERT_TRUE(macro.done());
+    ASSERT_TRUE(library.InsertStep(group.index, macro.index, 0, {0x05, 1, 20}).done());
+    ASSERT_TRUE(library.InsertStep(group.index, macro.index, 1, {0x05, 2, 30}).done());
+    const macros::MacroGroup& mine = library.groups()[group.index];
+    config.buttonTables[0][5] = {0, 120, "", mine.macros[macro.index].guid, mine.guid};
+    config.buttonTables[0][2] = {};
+    config.buttonTables[0][2].code = config::kDeviceWordCode;
+    config.buttonTables[0][2].deviceWord = kUnknownWord;
     config::ApplySequence sequence(link, flags, observer, settings, library, keys,
                                    config::SignatureDrawer(5));
     const config::ApplyDevice device{folder, "GM-1", config::Connection::Cable, &feature, &config};
@@ -121,6 +140,29 @@ TEST(FirstContact, KeepLeavesTheMouseAsItWasAndThePagesShowWhatItHolds) {
     ASSERT_NE(button4, nullptr);
     EXPECT_TRUE(button4->GetText().startsWith(QStringLiteral("M:")))
         << button4->GetText().toStdString();
+    // The word no code makes is kept as it is and shows as "Unknown Key".
+    EXPECT_EQ(docs.buttonTables[0][2].code, config::kDeviceWordCode);
+    EXPECT_EQ(docs.buttonTables[0][2].deviceWord, kUnknownWord);
+    EXPECT_EQ(rig.find("btn_MouseKey_Click2")->GetText(), "Unknown Key");
+    // The DPI and lighting pages show profile 1's level and mode.
+    const catalogue::FeatureProfile& feature =
+        rig.app().documents(rig.app().devices().record(0)).feature;
+    EXPECT_EQ(rig.find("chk_MouseAdv_SelDPI0")->GetText().toStdString(), feature.gearText(12));
+    auto* modes = rig.find<toolkit::ComboUI>("btn_MouseLed_LedMode");
+    ASSERT_NE(modes, nullptr);
+    EXPECT_EQ(modes->GetCurSel(), 3);
+    // The macro this library lacked comes in the new group "From the mouse", which the macro
+    // page lists.
+    const config::ButtonAssignment& b5 = docs.buttonTables[0][5];
+    EXPECT_EQ(b5.code, 120);
+    const macros::MacroEntry* made = rig.app().macros().FindMacro(b5.groupGuid, b5.macroGuid);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->steps.num, 2);
+    toolkit::testing::click(rig.window(), *rig.find("btn_Mac"));
+    rig.settle();
+    toolkit::ControlUI* node = rig.find(b5.groupGuid.c_str());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetText(), "From the mouse");
 
     // The next full apply finds the mouse holding the documents and writes nothing.
     rig.app().flags().fullApply.store(true);
