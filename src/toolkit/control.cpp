@@ -3,6 +3,9 @@
 #include "toolkit/container_base.h"
 #include "toolkit/paint_manager.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -17,6 +20,17 @@ using C = ControlUI;
 
 QColor toQColor(Argb argb) {
     return QColor::fromRgba(argb);
+}
+
+// Whether two opaque colours are too close for one to show on the other (a sum of the
+// channels' differences below 160 of 765).
+bool tooClose(Argb a, Argb b) {
+    int sum = 0;
+    for (const int shift : {0, 8, 16}) {
+        sum += std::abs(static_cast<int>((a >> shift) & 0xFFU) -
+                        static_cast<int>((b >> shift) & 0xFFU));
+    }
+    return sum < 160;
 }
 
 bool isWindowFocusChange(const QFocusEvent* event) {
@@ -447,6 +461,15 @@ void ControlUI::PaintFocusMark(QPainter& p) {
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QSizeF round = borderRound_.isEmpty() ? QSizeF(8, 8) : QSizeF(borderRound_);
     p.drawRoundedRect(r, round.width() / 2.0, round.height() / 2.0);
+    if ((bkColor_ >> 24) == 0xFF && tooClose(bkColor_, colour)) {
+        // A control filled with (nearly) the focus colour, as a window's main button is, hides
+        // the ring: a second one inside it, white or black as stands out from the fill.
+        const QColor fill = toQColor(bkColor_);
+        pen.setColor(fill.lightnessF() < 0.6 ? Qt::white : Qt::black);
+        p.setPen(pen);
+        p.drawRoundedRect(r.adjusted(3, 3, -3, -3), std::max(0.0, round.width() / 2.0 - 3),
+                          std::max(0.0, round.height() / 2.0 - 3));
+    }
     p.restore();
 }
 

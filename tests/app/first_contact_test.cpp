@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QWidget>
 
 namespace glide::app {
@@ -191,6 +192,59 @@ TEST(FirstContact, ClosingTheBoxWritesNothing) {
     ASSERT_TRUE(startAndAnswer(rig, "closebtn"));
     EXPECT_EQ(stateOf(rig), before);
     EXPECT_NE(documents(rig).buttonTables[0][1].code, 3);
+}
+
+// The keyboard alone answers, in both skins: Tab goes round the close button and both
+// answers, each marked where the eye finds it (the main answer is filled with the focus colour
+// itself), and Enter on "keep" keeps.
+TEST(FirstContact, TheKeyboardAloneAnswers) {
+    for (const char* skin : {"res", "res_black"}) {
+        SCOPED_TRACE(skin);
+        AppRig rig(RigOptions().set("Set", "AdoptAsk", "1"));
+        settings::iniWriteString(rig.folder() / "res/MouseDock/MouseA/Config/DeviceFeature.ini",
+                                 "Config", "ResPath", skin);
+        rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / skin).string()));
+        setUpElsewhere(rig);
+        const json before = stateOf(rig);
+        std::vector<std::string> stops;
+        const bool asked = rig.answerModal(
+            "MsgWnd", kTitle, [&] { rig.start(); },
+            [&](toolkit::WindowWnd& w) {
+                toolkit::PaintManagerUI& pm =
+                    dynamic_cast<toolkit::WindowImplBase&>(w).GetPaintManager();
+                toolkit::ControlUI* keep = pm.FindControl(QStringLiteral("confirm_btn"));
+                ASSERT_NE(keep, nullptr);
+                for (int i = 0; i < 4 && pm.GetFocus() != keep; ++i) {
+                    toolkit::testing::key(w, Qt::Key_Tab);
+                    toolkit::ControlUI* focus = pm.GetFocus();
+                    ASSERT_NE(focus, nullptr);
+                    stops.push_back(focus->GetName().toStdString());
+                    // Down the middle of its upper edge the mark stands out from what is
+                    // under it further in.
+                    const QImage image = focus->grab().toImage();
+                    const QColor under(image.pixel(image.width() / 2, 7));
+                    int contrast = 0;
+                    for (int y = 1; y <= 4; ++y) {
+                        const QColor c(image.pixel(image.width() / 2, y));
+                        contrast = std::max(contrast, std::abs(c.red() - under.red()) +
+                                                          std::abs(c.green() - under.green()) +
+                                                          std::abs(c.blue() - under.blue()));
+                    }
+                    EXPECT_GE(contrast, 200) << stops.back();
+                }
+                ASSERT_EQ(pm.GetFocus(), keep);
+                toolkit::testing::key(w, Qt::Key_Return);
+            });
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(stops, (std::vector<std::string>{"closebtn", "other_btn", "confirm_btn"}));
+        rig.pumpUntil([&] {
+            rig.settle();
+            return !rig.app().flags().applyBusy.load() && rig.app().applySequence().worker().idle();
+        });
+        EXPECT_EQ(withoutSignatures(stateOf(rig)), withoutSignatures(before));
+        EXPECT_NE(stateOf(rig)["signatures"], before["signatures"]);
+        EXPECT_EQ(documents(rig).buttonTables[0][1].code, 3);
+    }
 }
 
 // Both skins show the question with its two answers whole. With GLIDE_PAGE_SHOTS set to a
