@@ -1,5 +1,6 @@
 #include "toolkit/dialog_keys.h"
 
+#include "toolkit/button.h"
 #include "toolkit/control.h"
 
 namespace glide::toolkit {
@@ -34,6 +35,14 @@ bool clickFirstShown(PaintManagerUI& pm, std::initializer_list<const char*> name
         }
     }
     return false;
+}
+
+bool confirmByKey(PaintManagerUI& pm, std::initializer_list<const char*> names) {
+    ControlUI* focus = pm.GetFocus();
+    if (focus != nullptr && focus->HasKeyboardFocus() && ControlCast<ButtonUI>(focus) != nullptr) {
+        return false;
+    }
+    return clickFirstShown(pm, names);
 }
 
 } // namespace glide::toolkit

@@ -196,14 +196,20 @@ TEST(FirstContact, ClosingTheBoxWritesNothing) {
 
 // The keyboard alone answers, in both skins: Tab goes round the close button and both
 // answers, each marked where the eye finds it (the main answer is filled with the focus colour
-// itself), and Enter on "keep" keeps.
+// itself), and Enter presses the answer Tab chose, whichever it is.
 TEST(FirstContact, TheKeyboardAloneAnswers) {
-    for (const char* skin : {"res", "res_black"}) {
-        SCOPED_TRACE(skin);
+    struct Case {
+        const char* skin;
+        const char* answer;
+        bool keeps;
+    };
+    for (const Case& c : {Case{"res", "confirm_btn", true}, Case{"res_black", "other_btn", false},
+                          Case{"res", "other_btn", false}}) {
+        SCOPED_TRACE(std::string(c.skin) + " " + c.answer);
         AppRig rig(RigOptions().set("Set", "AdoptAsk", "1"));
         settings::iniWriteString(rig.folder() / "res/MouseDock/MouseA/Config/DeviceFeature.ini",
-                                 "Config", "ResPath", skin);
-        rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / skin).string()));
+                                 "Config", "ResPath", c.skin);
+        rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / c.skin).string()));
         setUpElsewhere(rig);
         const json before = stateOf(rig);
         std::vector<std::string> stops;
@@ -212,9 +218,7 @@ TEST(FirstContact, TheKeyboardAloneAnswers) {
             [&](toolkit::WindowWnd& w) {
                 toolkit::PaintManagerUI& pm =
                     dynamic_cast<toolkit::WindowImplBase&>(w).GetPaintManager();
-                toolkit::ControlUI* keep = pm.FindControl(QStringLiteral("confirm_btn"));
-                ASSERT_NE(keep, nullptr);
-                for (int i = 0; i < 4 && pm.GetFocus() != keep; ++i) {
+                for (int i = 0; i < 6 && (stops.size() < 3 || stops.back() != c.answer); ++i) {
                     toolkit::testing::key(w, Qt::Key_Tab);
                     toolkit::ControlUI* focus = pm.GetFocus();
                     ASSERT_NE(focus, nullptr);
@@ -225,25 +229,38 @@ TEST(FirstContact, TheKeyboardAloneAnswers) {
                     const QColor under(image.pixel(image.width() / 2, 7));
                     int contrast = 0;
                     for (int y = 1; y <= 4; ++y) {
-                        const QColor c(image.pixel(image.width() / 2, y));
-                        contrast = std::max(contrast, std::abs(c.red() - under.red()) +
-                                                          std::abs(c.green() - under.green()) +
-                                                          std::abs(c.blue() - under.blue()));
+                        const QColor p(image.pixel(image.width() / 2, y));
+                        contrast = std::max(contrast, std::abs(p.red() - under.red()) +
+                                                          std::abs(p.green() - under.green()) +
+                                                          std::abs(p.blue() - under.blue()));
                     }
                     EXPECT_GE(contrast, 200) << stops.back();
                 }
-                ASSERT_EQ(pm.GetFocus(), keep);
                 toolkit::testing::key(w, Qt::Key_Return);
             });
         ASSERT_TRUE(asked);
-        EXPECT_EQ(stops, (std::vector<std::string>{"closebtn", "other_btn", "confirm_btn"}));
+        ASSERT_GE(stops.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(stops.begin(), stops.begin() + 3),
+                  (std::vector<std::string>{"closebtn", "other_btn", "confirm_btn"}));
+        EXPECT_EQ(stops.back(), c.answer);
         rig.pumpUntil([&] {
             rig.settle();
             return !rig.app().flags().applyBusy.load() && rig.app().applySequence().worker().idle();
         });
-        EXPECT_EQ(withoutSignatures(stateOf(rig)), withoutSignatures(before));
-        EXPECT_NE(stateOf(rig)["signatures"], before["signatures"]);
-        EXPECT_EQ(documents(rig).buttonTables[0][1].code, 3);
+        rig.settle();
+        const json after = stateOf(rig);
+        EXPECT_NE(after["signatures"], before["signatures"]);
+        const config::MouseConfig& docs = documents(rig);
+        if (c.keeps) {
+            EXPECT_EQ(withoutSignatures(after), withoutSignatures(before));
+            EXPECT_EQ(docs.buttonTables[0][1].code, 3);
+        } else {
+            EXPECT_NE(docs.buttonTables[0][1].code, 3);
+            const auto word =
+                device::buttonFunction(docs.buttonTables[0][1].code, 0, false, {}).word;
+            EXPECT_EQ(after["profiles"][0]["keys"][0],
+                      (std::vector<int>(word.begin(), word.end())));
+        }
     }
 }
 

@@ -108,7 +108,7 @@ toolkit::LResult CCloseWnd::HandleCustomMessage(const toolkit::WindowMessage& ms
     }
     switch (toolkit::dialogKey(msg)) {
     case toolkit::DialogKey::Confirm:
-        handled = toolkit::clickFirstShown(GetPaintManager(), {"OkButton"});
+        handled = toolkit::confirmByKey(GetPaintManager(), {"OkButton"});
         break;
     case toolkit::DialogKey::Cancel:
         handled = toolkit::clickFirstShown(GetPaintManager(), {"CancelButton", "btn_close"});

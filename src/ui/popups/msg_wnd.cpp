@@ -132,7 +132,7 @@ toolkit::LResult CMsgWnd::HandleCustomMessage(const toolkit::WindowMessage& msg,
     handled = false;
     switch (toolkit::dialogKey(msg)) {
     case toolkit::DialogKey::Confirm:
-        handled = toolkit::clickFirstShown(GetPaintManager(), {"confirm_btn", "cancel_btn"});
+        handled = toolkit::confirmByKey(GetPaintManager(), {"confirm_btn", "cancel_btn"});
         break;
     case toolkit::DialogKey::Cancel:
         // Escape dismisses the box and nothing else (the no-device box's close button also
