@@ -78,8 +78,10 @@ void AppProfilePanel::show() {
     if (toolkit::ControlUI* note = find(QStringLiteral("apps_no_focus"))) {
         note->SetVisible(!focus);
     }
+    if (toolkit::ControlUI* row = find(QStringLiteral("apps_add_row"))) {
+        row->SetVisible(focus); // the note says why it is not there
+    }
     if (toolkit::ControlUI* add = find(QStringLiteral("btn_apps_add"))) {
-        add->SetEnabled(focus);
         add->SetText(capturing_ ? text("Setting_AppsCancel", "Cancel")
                                 : text("Setting_AppsAdd", "Add the window in front"));
     }

@@ -3,7 +3,8 @@
 // Set.ini), one row each from setting_app_row.xml with the profile list ("app_profile_N") and
 // a remove button ("app_remove_N"), and "btn_apps_add", which adds the next window of another
 // program to come to the front. Where the session tells nothing of the focus, the page says so
-// and the table can still be edited. Every change is written at once. UI thread only.
+// in place of the add button, and the table can still be edited. Every change is written at
+// once. UI thread only.
 #pragma once
 
 #include "settings/app_profiles.h"

@@ -13,6 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+
+#include <QWidget>
+
 namespace glide::app::testing {
 namespace {
 
@@ -133,10 +137,45 @@ TEST(AppProfilesSettings, ASessionWithoutFocusNewsSaysSoAndKeepsTheTable) {
     withSettings(rig, [&](ui::Setting& w) {
         clickIn(w, QStringLiteral("opt_apps"));
         EXPECT_TRUE(in(w, QStringLiteral("apps_no_focus"))->IsVisible());
-        EXPECT_FALSE(in(w, QStringLiteral("btn_apps_add"))->IsEnabled());
+        EXPECT_FALSE(in(w, QStringLiteral("apps_add_row"))->IsVisible());
         EXPECT_EQ(shownRows(w), std::vector<std::string>{"XTerm"});
     });
     EXPECT_EQ(settings::AppProfiles(rig.setIni()).rules(), (Rules{{"XTerm", 2}}));
+}
+
+// With GLIDE_PAGE_SHOTS set to a folder, the page is saved there in both skins with a few
+// rules (settings-apps-light.png, settings-apps-dark.png), and as a session without focus
+// news shows it (settings-apps-nofocus-light.png).
+TEST(AppProfilesSettings, ScreenshotsInBothSkins) {
+    const QByteArray dir = qgetenv("GLIDE_PAGE_SHOTS");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "GLIDE_PAGE_SHOTS names no folder";
+    }
+    for (const auto& [skin, name, available] :
+         {std::tuple{"res", "settings-apps-light.png", true},
+          std::tuple{"res_black", "settings-apps-dark.png", true},
+          std::tuple{"res", "settings-apps-nofocus-light.png", false}}) {
+        SCOPED_TRACE(name);
+        FakeFocusSource focus(available);
+        AppRig rig(RigOptions()
+                       .withFocus(focus)
+                       .set("AppProfiles", "XTerm", "2")
+                       .set("AppProfiles", "Gimp", "3")
+                       .set("AppProfiles", "firefox", "default")
+                       .set("AppProfiles", "org.inkscape.Inkscape", "1"));
+        settings::iniWriteString(rig.folder() / "res/MouseDock/MouseA/Config/DeviceFeature.ini",
+                                 "Config", "ResPath", skin);
+        rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / skin).string()));
+        rig.start();
+        withSettings(rig, [&](ui::Setting& w) {
+            clickIn(w, QStringLiteral("opt_apps"));
+            if (available) {
+                clickIn(w, QStringLiteral("btn_apps_add")); // waiting for the window
+            }
+            toolkit::testing::pump();
+            EXPECT_TRUE(w.GetWidget()->grab().save(QString::fromUtf8(dir) + "/" + name));
+        });
+    }
 }
 
 } // namespace
