@@ -27,12 +27,26 @@ std::unique_ptr<device::HidBackend> refuse(std::string* error, std::string text)
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<VirtualHidBackend> virtualBackend(VirtualMouse& mouse, VirtualMouse* second,
+                                                  const std::string& bleNodeAddress) {
+    if (second != nullptr) {
+        return std::make_unique<VirtualHidBackend>(std::vector{&mouse, second});
+    }
+    return bleNodeAddress.empty() ? std::make_unique<VirtualHidBackend>(mouse)
+                                  : std::make_unique<VirtualHidBackend>(mouse, bleNodeAddress);
+}
+
+} // namespace
+
 InProcessMouseBackend::InProcessMouseBackend(Connections connections, const MouseModel& model,
-                                             const std::string& bleNodeAddress)
+                                             const std::string& bleNodeAddress,
+                                             const std::optional<MouseModel>& second)
     : mouse_(model, connections, clock_),
-      backend_(bleNodeAddress.empty()
-                   ? std::make_unique<VirtualHidBackend>(mouse_)
-                   : std::make_unique<VirtualHidBackend>(mouse_, bleNodeAddress)) {
+      second_(second ? std::make_unique<VirtualMouse>(*second, Connections::Cable, clock_)
+                     : nullptr),
+      backend_(virtualBackend(mouse_, second_.get(), bleNodeAddress)) {
 }
 
 std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::string* error) {
@@ -50,18 +64,29 @@ std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::s
         }
         return DaemonClientBackend::connect(path, error);
     }
-    if (spec == kInProcess) {
-        return std::make_unique<InProcessMouseBackend>(Connections::Cable);
-    }
-    if (spec.starts_with(kInProcess) && spec.size() > kInProcess.size() &&
-        spec[kInProcess.size()] == ':') {
-        if (const auto connections = parseConnections(spec.substr(kInProcess.size() + 1))) {
-            return std::make_unique<InProcessMouseBackend>(*connections);
+    if (spec.starts_with(kInProcess)) {
+        std::string_view rest = spec.substr(kInProcess.size());
+        std::optional<MouseModel> second;
+        if (const std::size_t plus = rest.find('+'); plus != std::string_view::npos) {
+            second = findMouseModel(rest.substr(plus + 1));
+            if (!second) {
+                return refuse(error, "no virtual mouse model \"" +
+                                         std::string(rest.substr(plus + 1)) + "\"");
+            }
+            rest = rest.substr(0, plus);
+        }
+        std::optional<Connections> connections = Connections::Cable;
+        if (!rest.empty()) {
+            connections = rest.front() == ':' ? parseConnections(rest.substr(1)) : std::nullopt;
+        }
+        if (connections) {
+            return std::make_unique<InProcessMouseBackend>(*connections, defaultMouseModel(),
+                                                           std::string(), second);
         }
     }
     return refuse(error, "unknown device \"" + std::string(spec) +
                              "\": use hid, virtual:PATH or inprocess[:cable|dongle|both|ble|"
-                             "cable,ble|...]");
+                             "cable,ble|...][+MODEL]");
 }
 
 std::unique_ptr<device::BleComponent> makeBleComponent(std::string_view spec,

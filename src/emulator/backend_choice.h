@@ -4,8 +4,9 @@
 //                           through the Bluetooth daemon on the system bus
 //   "virtual:PATH"          the glide-vmouse daemon listening on socket PATH (its Bluetooth
 //                           side when it runs with --connection ...,ble)
-//   "inprocess[:CONNS]"     a virtual mouse inside the program; CONNS is cable (the default),
-//                           dongle, both, ble, or a list such as cable,ble or both,ble
+//   "inprocess[:CONNS][+MODEL]"  a virtual mouse inside the program; CONNS is cable (the
+//                           default), dongle, both, ble, or a list such as cable,ble or both,ble;
+//                           +MODEL adds a second mouse of that model on its cable
 #pragma once
 
 #include "device/ble_component.h"
@@ -44,10 +45,14 @@ class InProcessMouseBackend final : public device::HidBackend {
 public:
     // With a `bleNodeAddress`, the backend also shows the mouse's Bluetooth node under that
     // address (VirtualHidBackend).
+    // With `second`, a second mouse of that model is there on its cable as well.
     explicit InProcessMouseBackend(Connections connections,
                                    const MouseModel& model = defaultMouseModel(),
-                                   const std::string& bleNodeAddress = {});
+                                   const std::string& bleNodeAddress = {},
+                                   const std::optional<MouseModel>& second = std::nullopt);
     VirtualMouse& mouse() { return mouse_; }
+    // The second mouse, or null without one.
+    VirtualMouse* secondMouse() { return second_.get(); }
     // The Bluetooth node, or null without one.
     VirtualBleNode* bleNode() { return backend_->bleNode(); }
 
@@ -65,6 +70,7 @@ public:
 private:
     device::RealPacer clock_; // stamps the trace
     VirtualMouse mouse_;
+    std::unique_ptr<VirtualMouse> second_;
     std::unique_ptr<VirtualHidBackend> backend_;
 };
 

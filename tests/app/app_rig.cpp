@@ -81,9 +81,14 @@ AppRig::AppRig(RigOptions options)
         const std::optional<emulator::MouseModel> model =
             options.model.empty() ? std::nullopt : emulator::findMouseModel(options.model);
         EXPECT_TRUE(options.model.empty() || model) << "no virtual mouse model " << options.model;
+        const std::optional<emulator::MouseModel> second =
+            options.secondModel.empty() ? std::nullopt
+                                        : emulator::findMouseModel(options.secondModel);
+        EXPECT_TRUE(options.secondModel.empty() || second)
+            << "no virtual mouse model " << options.secondModel;
         auto backend = std::make_unique<emulator::InProcessMouseBackend>(
             options.connections, model.value_or(emulator::defaultMouseModel()),
-            options.bluezBus.empty() ? std::string() : std::string(kRigBleAddress));
+            options.bluezBus.empty() ? std::string() : std::string(kRigBleAddress), second);
         backend_ = backend.get();
         backend_->mouse().setBattery(options.battery, options.charging);
         backend_->mouse().setLink(options.linkUpAtStart);

@@ -52,6 +52,8 @@ struct RigOptions {
     // The --device value the backend stands for: with one, the window takes the mouse's
     // writer lock (util::writerLockPath) as glide does; empty: no lock.
     std::string deviceSpec;
+    // A second in-process mouse of this model, on its cable (empty: none).
+    std::string secondModel;
     // The focused window as the application learns it (kept by the test); null: none.
     platform::FocusSource* focus = nullptr;
 
@@ -110,6 +112,10 @@ struct RigOptions {
         deviceSpec = "virtual:" + socket;
         return *this;
     }
+    RigOptions& withSecondMouse(std::string modelName) {
+        secondModel = std::move(modelName);
+        return *this;
+    }
     RigOptions& withFocus(platform::FocusSource& source) {
         focus = &source;
         return *this;
@@ -148,6 +154,8 @@ public:
     [[nodiscard]] Application& app() { return *app_; }
     [[nodiscard]] CZPHMainWnd& window() { return *app_->mainWindow(); }
     [[nodiscard]] emulator::VirtualMouse& mouse() { return backend_->mouse(); }
+    // The second mouse (RigOptions::withSecondMouse).
+    [[nodiscard]] emulator::VirtualMouse& secondMouse() { return *backend_->secondMouse(); }
     // The mouse's Bluetooth node (RigOptions::onBluez), else null.
     [[nodiscard]] emulator::VirtualBleNode* bleNode() { return backend_->bleNode(); }
     [[nodiscard]] toolkit::Toolkit& toolkit() { return toolkit_; }
