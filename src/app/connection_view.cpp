@@ -207,6 +207,7 @@ LResult CZPHMainWnd::onStateAnswer(const WindowMessage& m, bool& handled) {
     }
     conn_.lastWirelessLink = wl;
     pages_->refreshState();
+    refreshMouseSwitcher();
     if (popPush_) {
         if (const DeviceDocuments* docs = selectedDocuments()) {
             popPush_->SetSliderMaximum(docs->feature.gearCount());
@@ -267,6 +268,15 @@ void CZPHMainWnd::showTrayStatus() {
 // --- which device ---------------------------------------------------------------------------
 
 void CZPHMainWnd::SelectPresentDevice(bool quiet) {
+    const bool otherMouse = followPresentMouse();
+    selectPresentRecord(quiet);
+    if (otherMouse && !conn_.firstOpening) {
+        // Another mouse takes the place of the one that went: its pages.
+        OpenDevicePage(QStringLiteral("ClickDevice"), conn_.selected);
+    }
+}
+
+void CZPHMainWnd::selectPresentRecord(bool quiet) {
     conn_.presentCount = 0;
     const auto choose = [&](std::size_t index, int type) {
         catalogue::DeviceRecord& r = *record(index);
@@ -283,13 +293,13 @@ void CZPHMainWnd::SelectPresentDevice(bool quiet) {
         conn_.connectionType = type;
         return false;
     };
-    if (isConnected(kWiredEntry)) {
+    if (isConnected(conn_.wiredEntry)) {
         app_.wirelessLink().store(1);
-        if (choose(kWiredEntry, kWired)) {
+        if (choose(conn_.wiredEntry, kWired)) {
             return;
         }
-    } else if (isConnected(kWirelessEntry)) {
-        if (choose(kWirelessEntry, kWireless)) {
+    } else if (isConnected(conn_.wirelessEntry)) {
+        if (choose(conn_.wirelessEntry, kWireless)) {
             return;
         }
     } else {
@@ -309,13 +319,13 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
     if (!ble) {
         if (conn_.connectionType == kWireless && wl != 0) {
             conn_.presentCount = 1;
-            if (isConnected(kWirelessEntry)) {
-                conn_.selected = kWirelessEntry;
+            if (isConnected(conn_.wirelessEntry)) {
+                conn_.selected = conn_.wirelessEntry;
             }
         } else if (conn_.connectionType == kWireless) {
             conn_.presentCount = 0;
-        } else if (wl != 0 && isConnected(kWiredEntry)) {
-            conn_.selected = kWiredEntry;
+        } else if (wl != 0 && isConnected(conn_.wiredEntry)) {
+            conn_.selected = conn_.wiredEntry;
         }
     }
     if (const catalogue::DeviceRecord* r = record(conn_.selected)) {
@@ -377,6 +387,7 @@ void CZPHMainWnd::RefreshConnectionView(bool restartRead) {
         conn_.rememberedRect.reset();
     }
     setConnectionIcon();
+    refreshMouseSwitcher();
 }
 
 bool CZPHMainWnd::catalogueUnreadable() const {
@@ -535,6 +546,9 @@ LResult CZPHMainWnd::onDeviceConfig(const WindowMessage& m, bool& /*handled*/) {
 LResult CZPHMainWnd::onDeviceDpiLevel(const WindowMessage& m, bool& /*handled*/) {
     const int index = static_cast<int>(m.wParam & 0xFF) - 1;
     const auto dev = static_cast<std::size_t>(m.lParam);
+    if (!isShownMouse(dev)) {
+        return 0; // another mouse's news: its pages are not shown
+    }
     const bool ble = app_.link().bleActive();
     const catalogue::DeviceRecord* r = record(dev);
     if ((dev == conn_.selected && r != nullptr && r->isMouse()) || ble) {
@@ -556,6 +570,9 @@ LResult CZPHMainWnd::onDeviceDpiLevel(const WindowMessage& m, bool& /*handled*/)
 
 LResult CZPHMainWnd::onDeviceDpiValue(const WindowMessage& m, bool& /*handled*/) {
     const auto dev = static_cast<std::size_t>(m.lParam);
+    if (!isShownMouse(dev)) {
+        return 0; // another mouse's news: its pages are not shown
+    }
     if (app_.flags().pageChangePending.load() || (!isConnected(dev) && !app_.link().bleActive())) {
         return 0;
     }
@@ -625,6 +642,9 @@ LResult CZPHMainWnd::onDeviceProfile(const WindowMessage& m, bool& /*handled*/) 
         profile = 0;
     }
     const auto dev = static_cast<std::size_t>(m.lParam);
+    if (!isShownMouse(dev)) {
+        return 0; // another mouse's news: its pages are not shown
+    }
     const bool ble = app_.link().bleActive();
     const catalogue::DeviceRecord* r = record(dev);
     // The current profile changes before the apply thread starts, which reads it.
@@ -647,6 +667,9 @@ LResult CZPHMainWnd::onDeviceProfile(const WindowMessage& m, bool& /*handled*/) 
 
 LResult CZPHMainWnd::onDeviceLedMode(const WindowMessage& m, bool& /*handled*/) {
     const auto dev = static_cast<std::size_t>(m.lParam);
+    if (!isShownMouse(dev)) {
+        return 0; // another mouse's news: its pages are not shown
+    }
     const catalogue::DeviceRecord* r = record(dev);
     DeviceDocuments* docs = selectedDocuments();
     if (app_.flags().pageChangePending.load() || r == nullptr || !r->isMouse() || docs == nullptr ||
@@ -667,6 +690,9 @@ LResult CZPHMainWnd::onDeviceLedMode(const WindowMessage& m, bool& /*handled*/) 
 
 LResult CZPHMainWnd::onDeviceReportRate(const WindowMessage& m, bool& /*handled*/) {
     const auto dev = static_cast<std::size_t>(m.lParam);
+    if (!isShownMouse(dev)) {
+        return 0; // another mouse's news: its pages are not shown
+    }
     const catalogue::DeviceRecord* r = record(dev);
     DeviceDocuments* docs = selectedDocuments();
     if (app_.flags().pageChangePending.load() || r == nullptr || !r->isMouse() || docs == nullptr ||

@@ -81,7 +81,7 @@ void CZPHMainWnd::finishDeviceChanges() {
     pendingChanges_.clear();
     device::DeviceLink& link = app_.link();
     for (const bool arrival : changes) {
-        const bool wired = isConnected(kWiredEntry);
+        const bool wired = isConnected(conn_.wiredEntry);
         if (arrival) {
             if (wired) {
                 link.setBleActive(false);
@@ -91,6 +91,7 @@ void CZPHMainWnd::finishDeviceChanges() {
                 pages_->selectReportRate(-1);
                 SelectPresentDevice(false);
                 app_.startDeviceThreads();
+                askOtherMiceState();
             }
         } else {
             if (!wired && link.bleActive()) {

@@ -88,6 +88,31 @@ void markAdopted(config::ApplySequence& sequence, WindowSink& sink, config::Appl
     });
 }
 
+void askOtherMouseState(device::LinkWorker& worker, WindowSink& sink, device::Pacer& pacer,
+                        device::HidHandle* handle, std::size_t record,
+                        std::filesystem::path writerLock) {
+    worker.post([&sink, &pacer, handle, record,
+                 writerLock = std::move(writerLock)](device::DeviceLink& /*link*/) {
+        OtherMouseState state{record, {}};
+        const JobLock lock = lockNow(writerLock);
+        if (!lock.held) {
+            state.answer.busy = true;
+            sink.postWith(WM_OtherMouseState, 0, 0, state);
+            return;
+        }
+        device::DeviceLink probe(pacer, nullptr);
+        probe.setWriteHandle(handle);
+        device::DeviceRequest& req = probe.request();
+        req.group = device::kGroupDeviceState;
+        state.answer.ok = probe.QueryDevice() != 0;
+        state.answer.groupKept = req.group == device::kGroupDeviceState;
+        state.answer.link = req.i32(0);
+        state.answer.battery = req.i32(4);
+        state.answer.sensorCode = req.i32(8);
+        sink.postWith(WM_OtherMouseState, 0, 0, state);
+    });
+}
+
 void connectBluetooth(device::LinkWorker& worker, WindowSink& sink,
                       const catalogue::BleNameList& names, device::BleEventSink& events,
                       std::uint32_t eventMessage) {

@@ -19,7 +19,9 @@ class BleNameList;
 
 namespace glide::device {
 class BleEventSink;
+class HidHandle;
 class LinkWorker;
+class Pacer;
 } // namespace glide::device
 
 namespace glide::app {
@@ -42,12 +44,26 @@ inline constexpr toolkit::MessageId WM_StateAnswer = 0x0905;
 // Posted by the link worker when a Bluetooth LE connection attempt could not be started.
 inline constexpr toolkit::MessageId WM_BleAttemptRefused = 0x0906;
 
+// The state of a mouse other than the selected one, the payload of WM_OtherMouseState.
+struct OtherMouseState {
+    std::size_t record = 0; // the device record asked
+    StateAnswer answer;
+};
+inline constexpr toolkit::MessageId WM_OtherMouseState = 0x0909;
+
 // Queues the device state query; its answer arrives as WM_StateAnswer. With `writerLock` (the
 // mouse's util::writerLockPath) the query holds that lock, so that it never comes between the
 // frames of another program's apply; when another program holds it the job asks nothing and
 // answers busy at once.
 void askDeviceState(device::LinkWorker& worker, WindowSink& sink,
                     std::filesystem::path writerLock = {});
+// Queues the state query of a mouse that is not the selected one, through its own write
+// handle `handle` (of device record `record`; it stays open while the job waits), on a
+// request block of its own, so that the selected mouse's link is left as it is. The answer
+// arrives as WM_OtherMouseState; while another program holds `writerLock` nothing is asked.
+void askOtherMouseState(device::LinkWorker& worker, WindowSink& sink, device::Pacer& pacer,
+                        device::HidHandle* handle, std::size_t record,
+                        std::filesystem::path writerLock = {});
 // Queues a Bluetooth LE connection attempt to the devices of `names` (read by the job, off the
 // UI thread; the list outlives the worker), whose events go to `events` as `eventMessage`;
 // WM_BleAttemptRefused follows when the component refused it.

@@ -204,7 +204,7 @@ void CZPHMainWnd::runStartSequence() {
     app_.devices().scanAll();
     watchHotplug();
     SelectPresentDevice(true);
-    OpenDevicePage(kClickDevice, 0);
+    OpenDevicePage(kClickDevice, conn_.selected);
     if (app_.wirelessLink().load() == 0 && !conn_.blePending) {
         startBleConnection();
     }
@@ -239,6 +239,7 @@ void CZPHMainWnd::runStartSequence() {
     closeOption_ = s.closeOption();
     remind_ = s.remind();
     startAppProfiles();
+    askOtherMiceState();
 }
 
 // --- clicks ----------------------------------------------------------------------------------
@@ -252,6 +253,7 @@ const std::vector<CZPHMainWnd::Click>& CZPHMainWnd::clicks() {
         {"btn_close", Match::Exact, &CZPHMainWnd::onCloseClick},
         {"btn_min", Match::Exact, &CZPHMainWnd::onMinimiseClick},
         {"btn_display", Match::Contains, &CZPHMainWnd::onDeviceButtonClick},
+        {"mouse_choice_", Match::Contains, &CZPHMainWnd::onMouseChoiceClick},
         {kMacroNav, Match::Exact, &CZPHMainWnd::onMacroNavClick},
         {kMouseNav, Match::Exact, &CZPHMainWnd::onMouseNavClick},
         {"modal_popwnd_btn", Match::Exact, &CZPHMainWnd::onUpdateClick},
@@ -578,7 +580,7 @@ void CZPHMainWnd::SwitchSkin() {
     GetPaintManager().ReloadSkin();
     recreateDpiPopup();
     pages_->attach(GetPaintManager(), skinFolder_);
-    OpenDevicePage(kClickDevice, 0);
+    OpenDevicePage(kClickDevice, conn_.selected);
     refreshPages();
     // The mouse pages start again from the first of their pages.
     std::vector<OptionUI*> mousePages =

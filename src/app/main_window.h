@@ -9,6 +9,7 @@
 
 #include "app/apply_indicator.h"
 #include "app/battery_status.h"
+#include "app/mouse_switcher.h"
 #include "app/option_messages.h"
 #include "app/update_control.h"
 #include "app/window_pages.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +35,7 @@ class QSocketNotifier;
 
 namespace glide::catalogue {
 struct DeviceRecord;
+struct MouseChoice;
 } // namespace glide::catalogue
 
 namespace glide::ui {
@@ -70,6 +73,10 @@ inline constexpr std::size_t kWirelessEntry = 1;
 struct ConnectionState {
     int connectionType = kWireless;
     std::size_t selected = kWiredEntry;
+    // The records of the mouse in use (its cable and its receiver entry): the first model's
+    // until another mouse is the only one present or the switcher chooses another.
+    std::size_t wiredEntry = kWiredEntry;
+    std::size_t wirelessEntry = kWirelessEntry;
     int presentCount = 0;
     bool blePending = false;   // a Bluetooth connection attempt is under way
     int bleRetries = 0;        // failures since the failure message was last shown
@@ -267,6 +274,19 @@ private:
     // or nowhere, and mouse presses anywhere but on the record button go nowhere; true when
     // the message was taken.
     bool filterRecordingInput(const toolkit::WindowMessage& m, bool& handled);
+    // Several mice (main_window_mice.cpp): the switcher of the left card, the mouse in use
+    // following what is present, the state of the others.
+    // Whether the mouse in use changed.
+    bool followPresentMouse();
+    // SelectPresentDevice among the records of the mouse in use.
+    void selectPresentRecord(bool quiet);
+    void useMouse(const catalogue::MouseChoice& mouse);
+    void refreshMouseSwitcher();
+    void askOtherMiceState();
+    void onMouseChoiceClick(toolkit::TNotifyUI& msg);
+    toolkit::LResult onOtherMouseState(const toolkit::WindowMessage& m, bool& handled);
+    // Whether device record `dev` is one of the mouse in use (events of others change nothing).
+    [[nodiscard]] bool isShownMouse(std::size_t dev) const;
     // Starts following the focused window; switches the profile as the profile list does.
     void startAppProfiles();
     void switchProfileForApplication(int profile);
@@ -423,6 +443,12 @@ private:
     std::vector<DeferredBleAnswer> deferredBleAnswers_; // answers while an apply ran
     PendingOptions pendingOptions_; // option messages that wait for an apply to end
     std::unique_ptr<AppProfileFollower> appProfiles_;
+    MouseSwitcher switcher_;
+    struct OtherMouse {
+        int battery = -1; // 0..100, -1 unknown
+        bool charging = false;
+    };
+    std::map<std::size_t, OtherMouse> otherMice_; // by device record
 };
 
 } // namespace glide::app

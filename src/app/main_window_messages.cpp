@@ -46,6 +46,7 @@ const std::vector<CZPHMainWnd::Route>& CZPHMainWnd::routes() {
             {msg::WM_RecordTabKey, &CZPHMainWnd::onRecordTabKey},
             {msg::WM_DeviceDpiLevel, &CZPHMainWnd::onDeviceDpiLevel},
             {msg::WM_DeviceProfile, &CZPHMainWnd::onDeviceProfile},
+            {WM_OtherMouseState, &CZPHMainWnd::onOtherMouseState},
             {msg::WM_DeviceConfig, &CZPHMainWnd::onDeviceConfig},
             {msg::WM_MacSetCancel, &CZPHMainWnd::onRaiseAndReload},
             {msg::WM_StartUpdate, &CZPHMainWnd::onStartUpdate},
@@ -571,6 +572,7 @@ LResult CZPHMainWnd::onTimer(const WindowMessage& m, bool& handled) {
     case kPollTimer:
         handled = true;
         SendMessage(msg::WM_StateRefresh, 0, 0);
+        askOtherMiceState();
         break;
     case kDeviceChangeTimer:
         handled = true;

@@ -1,0 +1,158 @@
+// Several mice: which of the present mice the window shows and writes to, and the switcher of
+// the left card that chooses it. A mouse is the pair of records of one device folder (its
+// cable and its receiver); the window uses one at a time, and the others' news (their DPI,
+// profile and lighting reports) changes nothing on the pages. Their battery is asked with
+// the poll, each through its own handle.
+#include "app/app_messages.h"
+#include "app/application.h"
+#include "app/device_jobs.h"
+#include "app/main_window.h"
+#include "catalogue/mouse_choice.h"
+#include "device/window_messages.h"
+#include "util/writer_lock.h"
+
+#include <algorithm>
+
+#include <QTimer>
+
+namespace glide::app {
+
+using toolkit::LResult;
+
+namespace {
+
+constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
+constexpr int kChargingBit = 0x80;
+constexpr int kMaxBattery = 100;
+
+bool isInUse(const catalogue::MouseChoice& m, const ConnectionState& conn) {
+    return m.wired.value_or(kNoRecord) == conn.wiredEntry &&
+           m.wireless.value_or(kNoRecord) == conn.wirelessEntry;
+}
+
+} // namespace
+
+bool CZPHMainWnd::isShownMouse(std::size_t dev) const {
+    return app_.link().bleActive() || dev == conn_.wiredEntry || dev == conn_.wirelessEntry;
+}
+
+void CZPHMainWnd::useMouse(const catalogue::MouseChoice& mouse) {
+    conn_.wiredEntry = mouse.wired.value_or(kNoRecord);
+    conn_.wirelessEntry = mouse.wireless.value_or(kNoRecord);
+}
+
+bool CZPHMainWnd::followPresentMouse() {
+    // The mouse in use stays while it is there (or while Bluetooth LE reaches it); when it has
+    // gone and another is present, the window takes that one.
+    if (app_.link().bleActive() || isConnected(conn_.wiredEntry) ||
+        isConnected(conn_.wirelessEntry)) {
+        return false;
+    }
+    const std::vector<catalogue::MouseChoice> present = catalogue::presentMice(app_.devices());
+    if (present.empty()) {
+        return false;
+    }
+    useMouse(present.front());
+    return true;
+}
+
+void CZPHMainWnd::refreshMouseSwitcher() {
+    switcher_.attach(GetPaintManager());
+    const std::vector<catalogue::MouseChoice> present =
+        app_.link().bleActive() ? std::vector<catalogue::MouseChoice>{}
+                                : catalogue::presentMice(app_.devices());
+    std::vector<MouseChip> chips;
+    for (const catalogue::MouseChoice& m : present) {
+        const std::size_t r = *m.reachedBy(app_.devices());
+        const catalogue::DeviceRecord& rec = app_.devices().record(r);
+        MouseChip chip;
+        chip.name = QString::fromStdString(rec.matchedName.empty() ? rec.entry.productName
+                                                                   : rec.matchedName);
+        chip.connection = language_.othersUI.text(
+            rec.isWired() ? QStringLiteral("MouseSwitchCable") : QStringLiteral("MouseSwitchReceiver"),
+            rec.isWired() ? QStringLiteral("Cable") : QStringLiteral("Receiver"));
+        chip.linkIcon = skinFolder_ + (rec.isWired() ? QStringLiteral("/Home/UsbConnect.png")
+                                                     : QStringLiteral("/Home/2.4GConnect.png"));
+        chip.selected = isInUse(m, conn_);
+        if (chip.selected) {
+            chip.battery = conn_.batteryLevel;
+            chip.charging = conn_.batteryLevel >= 0 && conn_.charging != 0;
+        } else if (const auto it = otherMice_.find(r); it != otherMice_.end()) {
+            chip.battery = it->second.battery;
+            chip.charging = it->second.charging;
+        }
+        chips.push_back(std::move(chip));
+    }
+    switcher_.show(chips, language_.othersUI.text(QStringLiteral("MouseSwitchCharging"),
+                                                  QStringLiteral("charging")));
+}
+
+void CZPHMainWnd::askOtherMiceState() {
+    if (app_.link().bleActive()) {
+        return;
+    }
+    for (const catalogue::MouseChoice& m : catalogue::presentMice(app_.devices())) {
+        if (isInUse(m, conn_)) {
+            continue;
+        }
+        const std::size_t r = *m.reachedBy(app_.devices());
+        catalogue::DeviceRecord& rec = app_.devices().record(r);
+        const std::filesystem::path lock =
+            app_.deviceSpec().empty()
+                ? std::filesystem::path()
+                : util::writerLockPath(app_.deviceSpec(), app_.documents(rec).model);
+        askOtherMouseState(app_.applySequence().worker(), app_.sink(), app_.pacer(),
+                           rec.writeHandle.get(), r, lock);
+    }
+}
+
+LResult CZPHMainWnd::onOtherMouseState(const toolkit::WindowMessage& m, bool& handled) {
+    handled = true;
+    const auto* state = std::any_cast<OtherMouseState>(&m.payload);
+    if (state == nullptr || state->answer.busy) {
+        return 0; // another program writes to it: the last reading stays
+    }
+    OtherMouse& other = otherMice_[state->record];
+    const catalogue::DeviceRecord* r = record(state->record);
+    const bool reached = state->answer.ok && state->answer.groupKept && r != nullptr &&
+                         (r->isWired() || state->answer.link != 0);
+    other.battery = reached ? std::min(state->answer.battery & 0x7F, kMaxBattery) : -1;
+    other.charging = reached && (state->answer.battery & kChargingBit) != 0;
+    refreshMouseSwitcher();
+    return 0;
+}
+
+void CZPHMainWnd::onMouseChoiceClick(toolkit::TNotifyUI& msg) {
+    const std::optional<int> index = MouseSwitcher::chipIndex(msg.senderName());
+    const std::vector<catalogue::MouseChoice> present = catalogue::presentMice(app_.devices());
+    if (!index || static_cast<std::size_t>(*index) >= present.size()) {
+        return;
+    }
+    const catalogue::MouseChoice& chosen = present[static_cast<std::size_t>(*index)];
+    if (isInUse(chosen, conn_)) {
+        return;
+    }
+    if (linkBusy() || app_.flags().profileSelected.load()) {
+        // The apply under way writes to the mouse in use and owns its documents: the choice
+        // snaps back, as the profile list does, once the option has taken its click.
+        QTimer::singleShot(0, [this, alive = std::weak_ptr<void>(AliveToken())] {
+            if (!alive.expired()) {
+                refreshMouseSwitcher();
+            }
+        });
+        return;
+    }
+    saveDocuments();
+    pages_->stopRecording();
+    // The mouse in use now is asked again with the next poll, for its chip.
+    otherMice_.erase(conn_.selected);
+    useMouse(chosen);
+    showNoBattery(); // until the chosen mouse answers
+    SelectPresentDevice(true);
+    OpenDevicePage(QStringLiteral("ClickDevice"), conn_.selected);
+    RefreshConnectionView(false);
+    SendMessage(device::msg::WM_StateRefresh, 1, 1);
+    askOtherMiceState();
+}
+
+} // namespace glide::app
