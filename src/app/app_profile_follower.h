@@ -50,6 +50,9 @@ public:
     void cancelCapture() override { capture_ = nullptr; }
     [[nodiscard]] int profileInUse() const override { return profiles_.current(); }
     void rulesChanged() override { arm(); }
+    // Another mouse is in use: the profile windows without a rule get is that mouse's own,
+    // the one in use when a rule next takes over. The mouse left keeps what it has.
+    void mouseChanged() { home_.reset(); }
 
     // The class of the window followed now ("" before any).
     [[nodiscard]] const std::string& focusedClass() const { return focused_; }

@@ -3,11 +3,13 @@
 #include "app/main_window.h"
 #include "app/mouse_page_set.h"
 #include "config/button_rules.h"
+#include "emulator/backend_choice.h"
 #include "macros/macro_files.h"
 #include "platform/autostart.h"
 #include "platform/xkb_layout.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
+#include "util/writer_lock.h"
 
 #include <algorithm>
 
@@ -152,6 +154,15 @@ DeviceDocuments& Application::documents(const catalogue::DeviceRecord& record) {
         config::fillAltCodes(slot->config, slot->feature);
     }
     return *slot;
+}
+
+std::filesystem::path Application::writerLock(const catalogue::DeviceRecord& record) {
+    if (env_.deviceSpecs.empty()) {
+        return {};
+    }
+    const std::string spec = emulator::deviceSpecOf(env_.deviceSpecs, record.writePath);
+    return spec.empty() ? std::filesystem::path()
+                        : util::writerLockPath(spec, documents(record).model);
 }
 
 macros::SaveOutcome saveConfiguration(DeviceDocuments& documents) {

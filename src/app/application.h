@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QString>
 #include <QUrl>
@@ -77,7 +78,9 @@ struct AppEnvironment {
     // Starts a program detached, with its arguments and without a shell (QProcess when not
     // given; tests record the calls instead). Returns whether it started.
     std::function<bool(const util::ProgramCall&)> startProgram;
-    std::string deviceSpec; // the --device value the backend was made from; "": no writer lock
+    // The --device values the backend was made from (one per source of mice); none: no
+    // writer lock.
+    std::vector<std::string> deviceSpecs;
     // The keyboards a macro recording reads; null: only the window's own keys (--input window).
     std::unique_ptr<keys::KeySource> keySource;
     // Which window has the focus (profiles per application); null: the session tells nothing.
@@ -116,7 +119,9 @@ public:
     [[nodiscard]] settings::AppSettings& settings() { return settings_; }
     [[nodiscard]] device::Pacer& pacer() { return *env_.pacer; }
     [[nodiscard]] device::HidBackend& backend() { return *env_.backend; }
-    [[nodiscard]] const std::string& deviceSpec() const { return env_.deviceSpec; }
+    // The writer lock of the mouse of `record` (util::writerLockPath of its --device value and
+    // model); empty without a --device value.
+    [[nodiscard]] std::filesystem::path writerLock(const catalogue::DeviceRecord& record);
     // The keyboards of a macro recording; nullptr when only the window's keys count.
     [[nodiscard]] keys::KeySource* keySource() { return env_.keySource.get(); }
     [[nodiscard]] device::BleComponent& ble() { return *env_.ble; }

@@ -21,19 +21,28 @@ QString BatteryStatus::text(const char* key, const char* english) const {
     return language_.othersUI.text(QLatin1String(key), QString::fromUtf8(english));
 }
 
+QString BatteryStatus::batteryText(std::optional<int> battery, bool charging) const {
+    QString line =
+        text("TrayBattery", "Battery: %1").arg(battery ? percent(*battery) : QStringLiteral("--"));
+    if (charging) {
+        line += QLatin1Char(' ') + text("TrayCharging", "(charging)");
+    }
+    return line;
+}
+
 QString BatteryStatus::toolTip(const TrayStatus& status) const {
     QString tip = language_.windowName;
     if (status.mouse.isEmpty()) {
         return tip;
     }
-    const QString battery = status.battery ? percent(*status.battery) : QStringLiteral("--");
     tip += QLatin1Char('\n') + status.mouse;
-    tip += QLatin1Char('\n') + text("TrayBattery", "Battery: %1").arg(battery);
-    if (status.charging) {
-        tip += QLatin1Char(' ') + text("TrayCharging", "(charging)");
-    }
+    tip += QLatin1Char('\n') + batteryText(status.battery, status.charging);
     if (!status.dpi.isEmpty()) {
         tip += QLatin1Char('\n') + text("TrayDpi", "DPI: %1").arg(status.dpi);
+    }
+    for (const TrayOtherMouse& other : status.others) {
+        tip += QLatin1Char('\n') + other.mouse + QStringLiteral(": ") +
+               batteryText(other.battery, other.charging);
     }
     return tip;
 }
@@ -43,21 +52,32 @@ void BatteryStatus::update(const TrayStatus& status, int threshold) {
         tray_.SetToolTipText(tip);
         toolTip_ = std::move(tip);
     }
-    const device::BatteryNotice notice = device::nextBatteryNotice(
-        told_, status.mouse.isEmpty() ? std::nullopt : status.battery, status.charging, threshold);
-    if (notice != device::BatteryNotice::None) {
-        tell(notice, status);
+    if (status.mouse.isEmpty()) {
+        return;
+    }
+    follow(status.mouse, status.battery, status.charging, threshold);
+    for (const TrayOtherMouse& other : status.others) {
+        follow(other.mouse, other.battery, other.charging, threshold);
     }
 }
 
-void BatteryStatus::tell(device::BatteryNotice notice, const TrayStatus& status) {
+void BatteryStatus::follow(const QString& mouse, std::optional<int> battery, bool charging,
+                           int threshold) {
+    const device::BatteryNotice notice =
+        device::nextBatteryNotice(told_[mouse], battery, charging, threshold);
+    if (notice != device::BatteryNotice::None) {
+        tell(notice, mouse, *battery);
+    }
+}
+
+void BatteryStatus::tell(device::BatteryNotice notice, const QString& mouse, int battery) {
     const bool critical = notice == device::BatteryNotice::Critical;
     const QString summary = critical ? text("BatteryCriticalTitle", "Mouse battery almost empty")
                                      : text("BatteryLowTitle", "Mouse battery low");
     const QString body =
         (critical ? text("BatteryCriticalText", "%1 has only %2 left. Charge it now.")
                   : text("BatteryLowText", "%1 has %2 left."))
-            .arg(status.mouse, percent(*status.battery));
+            .arg(mouse, percent(battery));
     notifier_.notify(summary, body,
                      [this](const QString& s, const QString& b) { tray_.ShowMessage(s, b); });
 }

@@ -7,7 +7,9 @@
 #include "app/desktop_notifier.h"
 #include "device/battery_notice.h"
 
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -20,12 +22,21 @@ class TrayIcon;
 
 namespace glide::app {
 
-// What the tray tells of the shown mouse; no mouse: `mouse` empty.
+// A mouse present beside the shown one: the tray tells its battery too.
+struct TrayOtherMouse {
+    QString mouse;
+    std::optional<int> battery; // percent; nullopt when the mouse did not say
+    bool charging = false;
+    friend bool operator==(const TrayOtherMouse&, const TrayOtherMouse&) = default;
+};
+
+// What the tray tells of the shown mouse (and the others present); no mouse: `mouse` empty.
 struct TrayStatus {
     QString mouse;
     std::optional<int> battery; // percent; nullopt when the mouse did not say
     bool charging = false;
     QString dpi; // the DPI of the level in use, "" when unknown
+    std::vector<TrayOtherMouse> others;
     friend bool operator==(const TrayStatus&, const TrayStatus&) = default;
 };
 
@@ -33,20 +44,23 @@ class BatteryStatus {
 public:
     BatteryStatus(toolkit::TrayIcon& tray, const ui::LanguageTables& language);
 
-    // The shown mouse's state changed (or the language did): the tooltip follows, and a
-    // battery reading may call for a notice. `threshold`: Set/LowBatteryNotice.
+    // The mice's state changed (or the language did): the tooltip follows, and a battery
+    // reading of any of them may call for a notice, which names that mouse; each mouse's
+    // discharge is told once. `threshold`: Set/LowBatteryNotice.
     void update(const TrayStatus& status, int threshold);
     // The tooltip's text for `status`.
     [[nodiscard]] QString toolTip(const TrayStatus& status) const;
 
 private:
     [[nodiscard]] QString text(const char* key, const char* english) const;
-    void tell(device::BatteryNotice notice, const TrayStatus& status);
+    [[nodiscard]] QString batteryText(std::optional<int> battery, bool charging) const;
+    void follow(const QString& mouse, std::optional<int> battery, bool charging, int threshold);
+    void tell(device::BatteryNotice notice, const QString& mouse, int battery);
 
     toolkit::TrayIcon& tray_;
     const ui::LanguageTables& language_;
     DesktopNotifier notifier_;
-    device::BatteryNoticeState told_;
+    std::map<QString, device::BatteryNoticeState> told_; // by mouse
     QString toolTip_;
 };
 

@@ -15,7 +15,6 @@
 #include "ui/colour_template.h"
 #include "ui/popups/popups.h"
 #include "util/log.h"
-#include "util/writer_lock.h"
 
 #include <algorithm>
 
@@ -110,11 +109,8 @@ std::optional<config::ApplyDevice> CZPHMainWnd::applyDevice() const {
 }
 
 std::filesystem::path CZPHMainWnd::selectedWriterLock() const {
-    const DeviceDocuments* docs = selectedDocuments();
-    if (docs == nullptr || app_.deviceSpec().empty()) {
-        return {};
-    }
-    return util::writerLockPath(app_.deviceSpec(), docs->model);
+    const catalogue::DeviceRecord* r = record(conn_.selected);
+    return r != nullptr && r->isMouse() ? app_.writerLock(*r) : std::filesystem::path();
 }
 
 bool CZPHMainWnd::StartApplyThread() {
@@ -261,6 +257,7 @@ void CZPHMainWnd::showTrayStatus() {
                 status.dpi = qs(docs->feature.gearText(gear));
             }
         }
+        status.others = otherMiceStatus();
     }
     batteryStatus_.update(status, app_.settings().lowBatteryNotice());
 }
@@ -269,6 +266,7 @@ void CZPHMainWnd::showTrayStatus() {
 
 void CZPHMainWnd::SelectPresentDevice(bool quiet) {
     const bool otherMouse = followPresentMouse();
+    app_.monitor().setShownDevices(conn_.wiredEntry, conn_.wirelessEntry);
     selectPresentRecord(quiet);
     if (otherMouse && !conn_.firstOpening) {
         // Another mouse takes the place of the one that went: its pages.
@@ -547,7 +545,8 @@ LResult CZPHMainWnd::onDeviceDpiLevel(const WindowMessage& m, bool& /*handled*/)
     const int index = static_cast<int>(m.wParam & 0xFF) - 1;
     const auto dev = static_cast<std::size_t>(m.lParam);
     if (!isShownMouse(dev)) {
-        return 0; // another mouse's news: its pages are not shown
+        otherMouseDpiLevel(dev, index); // its pages are not shown: only its popup
+        return 0;
     }
     const bool ble = app_.link().bleActive();
     const catalogue::DeviceRecord* r = record(dev);
@@ -610,17 +609,19 @@ LResult CZPHMainWnd::onDeviceDpiValue(const WindowMessage& m, bool& /*handled*/)
 }
 
 void CZPHMainWnd::showDpiPopup(int index) {
+    // The device in use names the popup, whichever of the mouse's connections reported.
+    showDpiPopup(index, selectedDocuments(), record(conn_.selected), currentProfile(),
+                 app_.shown().dpiGear(index));
+}
+
+void CZPHMainWnd::showDpiPopup(int index, const DeviceDocuments* docs,
+                               const catalogue::DeviceRecord* r, int profile, int gear) {
     if (!popPush_ || app_.settings().value(settings::SetKey::DpiPopEn) == 0) {
         return;
     }
-    const DeviceDocuments* docs = selectedDocuments();
     if (docs == nullptr || index < 0 || index >= config::kDpiLevelCount) {
         return;
     }
-    // The device in use names the popup, whichever of the mouse's connections reported.
-    const catalogue::DeviceRecord* r = record(conn_.selected);
-    const int profile = currentProfile();
-    const int gear = app_.shown().dpiGear(index);
     ui::DpiPopupContent content;
     content.level = index + 1;
     content.rawDpi = gear;
@@ -643,7 +644,8 @@ LResult CZPHMainWnd::onDeviceProfile(const WindowMessage& m, bool& /*handled*/) 
     }
     const auto dev = static_cast<std::size_t>(m.lParam);
     if (!isShownMouse(dev)) {
-        return 0; // another mouse's news: its pages are not shown
+        otherMouseProfile(dev, profile); // its pages are not shown
+        return 0;
     }
     const bool ble = app_.link().bleActive();
     const catalogue::DeviceRecord* r = record(dev);

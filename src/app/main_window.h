@@ -283,6 +283,12 @@ private:
     void useMouse(const catalogue::MouseChoice& mouse);
     void refreshMouseSwitcher();
     void askOtherMiceState();
+    // Another mouse's own buttons changed its DPI level or its profile: its documents follow
+    // (the next time its pages open they show it), and a DPI level shows its popup.
+    void otherMouseDpiLevel(std::size_t dev, int index);
+    void otherMouseProfile(std::size_t dev, int profile);
+    // The mice present beside the one in use, for the tray.
+    [[nodiscard]] std::vector<TrayOtherMouse> otherMiceStatus() const;
     void onMouseChoiceClick(toolkit::TNotifyUI& msg);
     toolkit::LResult onOtherMouseState(const toolkit::WindowMessage& m, bool& handled);
     // Whether device record `dev` is one of the mouse in use (events of others change nothing).
@@ -312,6 +318,10 @@ private:
     [[nodiscard]] bool catalogueUnreadable() const;
     // Shows level `index` of the current profile in the DPI popup (when DpiPopEn is set).
     void showDpiPopup(int index);
+    // The popup of level `index` (from 0) of `profile`, whose DPI is gear `gear`, of the mouse
+    // of record `r` with documents `docs`.
+    void showDpiPopup(int index, const DeviceDocuments* docs, const catalogue::DeviceRecord* r,
+                      int profile, int gear);
     // The selected device as the apply sequence takes it; nullopt when none is present.
     [[nodiscard]] std::optional<config::ApplyDevice> applyDevice() const;
     void publishShown();

@@ -4,12 +4,12 @@
 // profile and lighting reports) changes nothing on the pages. Their battery is asked with
 // the poll, each through its own handle.
 #include "app/app_messages.h"
+#include "app/app_profile_follower.h"
 #include "app/application.h"
 #include "app/device_jobs.h"
 #include "app/main_window.h"
 #include "catalogue/mouse_choice.h"
 #include "device/window_messages.h"
-#include "util/writer_lock.h"
 
 #include <algorithm>
 
@@ -24,6 +24,10 @@ namespace {
 constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
 constexpr int kChargingBit = 0x80;
 constexpr int kMaxBattery = 100;
+
+QString mouseName(const catalogue::DeviceRecord& r) {
+    return QString::fromStdString(r.matchedName.empty() ? r.entry.productName : r.matchedName);
+}
 
 bool isInUse(const catalogue::MouseChoice& m, const ConnectionState& conn) {
     return m.wired.value_or(kNoRecord) == conn.wiredEntry &&
@@ -53,6 +57,9 @@ bool CZPHMainWnd::followPresentMouse() {
         return false;
     }
     useMouse(present.front());
+    if (appProfiles_) {
+        appProfiles_->mouseChanged();
+    }
     return true;
 }
 
@@ -66,10 +73,12 @@ void CZPHMainWnd::refreshMouseSwitcher() {
         const std::size_t r = *m.reachedBy(app_.devices());
         const catalogue::DeviceRecord& rec = app_.devices().record(r);
         MouseChip chip;
-        chip.name = QString::fromStdString(rec.matchedName.empty() ? rec.entry.productName
-                                                                   : rec.matchedName);
+        chip.name = mouseName(rec);
+        chip.picture = QStringLiteral("MouseDock/%1/Position/top_normal.png")
+                           .arg(QString::fromStdString(rec.entry.devFolder));
         chip.connection = language_.othersUI.text(
-            rec.isWired() ? QStringLiteral("MouseSwitchCable") : QStringLiteral("MouseSwitchReceiver"),
+            rec.isWired() ? QStringLiteral("MouseSwitchCable")
+                          : QStringLiteral("MouseSwitchReceiver"),
             rec.isWired() ? QStringLiteral("Cable") : QStringLiteral("Receiver"));
         chip.linkIcon = skinFolder_ + (rec.isWired() ? QStringLiteral("/Home/UsbConnect.png")
                                                      : QStringLiteral("/Home/2.4GConnect.png"));
@@ -87,6 +96,27 @@ void CZPHMainWnd::refreshMouseSwitcher() {
                                                   QStringLiteral("charging")));
 }
 
+std::vector<TrayOtherMouse> CZPHMainWnd::otherMiceStatus() const {
+    std::vector<TrayOtherMouse> others;
+    if (app_.link().bleActive()) {
+        return others;
+    }
+    for (const catalogue::MouseChoice& m : catalogue::presentMice(app_.devices())) {
+        if (isInUse(m, conn_)) {
+            continue;
+        }
+        const std::size_t r = *m.reachedBy(app_.devices());
+        TrayOtherMouse other;
+        other.mouse = mouseName(app_.devices().record(r));
+        if (const auto it = otherMice_.find(r); it != otherMice_.end() && it->second.battery >= 0) {
+            other.battery = it->second.battery;
+            other.charging = it->second.charging;
+        }
+        others.push_back(std::move(other));
+    }
+    return others;
+}
+
 void CZPHMainWnd::askOtherMiceState() {
     if (app_.link().bleActive()) {
         return;
@@ -97,12 +127,8 @@ void CZPHMainWnd::askOtherMiceState() {
         }
         const std::size_t r = *m.reachedBy(app_.devices());
         catalogue::DeviceRecord& rec = app_.devices().record(r);
-        const std::filesystem::path lock =
-            app_.deviceSpec().empty()
-                ? std::filesystem::path()
-                : util::writerLockPath(app_.deviceSpec(), app_.documents(rec).model);
         askOtherMouseState(app_.applySequence().worker(), app_.sink(), app_.pacer(),
-                           rec.writeHandle.get(), r, lock);
+                           rec.writeHandle.get(), r, app_.writerLock(rec));
     }
 }
 
@@ -119,7 +145,29 @@ LResult CZPHMainWnd::onOtherMouseState(const toolkit::WindowMessage& m, bool& ha
     other.battery = reached ? std::min(state->answer.battery & 0x7F, kMaxBattery) : -1;
     other.charging = reached && (state->answer.battery & kChargingBit) != 0;
     refreshMouseSwitcher();
+    showTrayStatus();
     return 0;
+}
+
+void CZPHMainWnd::otherMouseDpiLevel(std::size_t dev, int index) {
+    const catalogue::DeviceRecord* r = record(dev);
+    if (r == nullptr || !r->isMouse() || !isConnected(dev) || index < 0 ||
+        index >= config::kDpiLevelCount) {
+        return;
+    }
+    DeviceDocuments& docs = app_.documents(*r);
+    const int profile = std::clamp(docs.config.currentProfile, 0, config::kProfileCount - 1);
+    config::ProfileSettings& p = docs.config.profiles[static_cast<std::size_t>(profile)];
+    p.currentDpiLevel = index;
+    showDpiPopup(index, &docs, r, profile, p.dpiLevels[static_cast<std::size_t>(index)].dpi);
+}
+
+void CZPHMainWnd::otherMouseProfile(std::size_t dev, int profile) {
+    const catalogue::DeviceRecord* r = record(dev);
+    if (r != nullptr && r->isMouse() && isConnected(dev) && profile >= 0 &&
+        profile < config::kProfileCount) {
+        app_.documents(*r).config.currentProfile = profile;
+    }
 }
 
 void CZPHMainWnd::onMouseChoiceClick(toolkit::TNotifyUI& msg) {
@@ -147,6 +195,9 @@ void CZPHMainWnd::onMouseChoiceClick(toolkit::TNotifyUI& msg) {
     // The mouse in use now is asked again with the next poll, for its chip.
     otherMice_.erase(conn_.selected);
     useMouse(chosen);
+    if (appProfiles_) {
+        appProfiles_->mouseChanged();
+    }
     showNoBattery(); // until the chosen mouse answers
     SelectPresentDevice(true);
     OpenDevicePage(QStringLiteral("ClickDevice"), conn_.selected);

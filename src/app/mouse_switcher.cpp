@@ -6,9 +6,9 @@
 #include "toolkit/option.h"
 #include "util/log.h"
 
-#include <QFile>
-
 #include <algorithm>
+
+#include <QFile>
 
 namespace glide::app {
 
@@ -76,13 +76,22 @@ void MouseSwitcher::show(const std::vector<MouseChip>& chips, const QString& cha
             choice->Selected(chip.selected, false);
             choice->SetToolTip(tip);
         }
+        toolkit::ControlUI* picture = item->FindSubControl(QStringLiteral("mouse_choice_picture"));
+        if (picture != nullptr && !chip.picture.isEmpty() &&
+            QFile::exists(pm_->GetResourcePath() + QLatin1Char('/') + chip.picture)) {
+            picture->SetBkImage(QStringLiteral("file='%1' dest='0,0,%2,%3'")
+                                    .arg(chip.picture)
+                                    .arg(picture->GetFixedWidth())
+                                    .arg(picture->GetFixedHeight()));
+        }
         if (toolkit::ControlUI* name = item->FindSubControl(QStringLiteral("mouse_choice_name"))) {
             name->SetText(chip.name);
         }
         if (toolkit::ControlUI* link = item->FindSubControl(QStringLiteral("mouse_choice_link"))) {
             link->SetBkImage(chip.linkIcon);
         }
-        if (toolkit::ControlUI* state = item->FindSubControl(QStringLiteral("mouse_choice_state"))) {
+        if (toolkit::ControlUI* state =
+                item->FindSubControl(QStringLiteral("mouse_choice_state"))) {
             state->SetText(battery);
         }
         if (toolkit::ControlUI* mark =

@@ -15,6 +15,9 @@ namespace glide::app {
 
 struct MouseChip {
     QString name;
+    // The model's picture from above, a file of the skin; the skin's own picture when it has
+    // no such file.
+    QString picture;
     QString connection; // the connection's text ("Cable", "Receiver"), in the chip's tooltip
     QString linkIcon;   // the connection's icon
     int battery = -1;   // 0..100; -1 unknown

@@ -151,6 +151,9 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
         };
         if (a == u"--demo") {
             o.demo = true;
+        } else if (a.startsWith(u"--demo=")) {
+            o.demo = true;
+            o.demoSecondModel = a.mid(7).toStdString();
         } else if (a == u"--debug") {
             o.debug = true;
         } else if (a == u"--device") {
@@ -158,7 +161,7 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
             if (!v) {
                 return std::nullopt;
             }
-            o.device = v->toStdString();
+            o.devices.push_back(v->toStdString());
         } else if (a == u"--data") {
             const auto v = value();
             if (!v) {
@@ -268,18 +271,19 @@ int runGlide(int argc, char** argv) {
         }
     }
 
-    const std::string spec =
-        options->demo ? std::string("inprocess:both") : emulator::chooseDeviceSpec(options->device);
+    const std::vector<std::string> specs =
+        options->demo ? std::vector{emulator::demoDeviceSpec(options->demoSecondModel)}
+                      : emulator::chooseDeviceSpecs(options->devices);
     std::string backendError;
     AppEnvironment env;
-    env.backend = emulator::makeHidBackend(spec, &backendError);
+    env.backend = emulator::makeHidBackend(specs, &backendError);
     if (!env.backend) {
-        printError(QString::fromStdString(backendError.empty() ? "cannot open the device " + spec
-                                                               : backendError));
+        printError(QString::fromStdString(
+            backendError.empty() ? "cannot open the device " + specs.front() : backendError));
         return kExitUsage;
     }
-    env.ble = emulator::makeBleComponent(spec, *env.backend);
-    env.deviceSpec = spec;
+    env.ble = emulator::makeBleComponent(specs.front(), *env.backend);
+    env.deviceSpecs = specs;
     env.pacer = std::make_unique<device::RealPacer>();
     env.programFolder = *programFolder;
     env.flushDataFolder = seeded;

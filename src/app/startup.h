@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,16 @@
 namespace glide::app {
 
 struct StartOptions {
-    std::optional<std::string> device; // --device SPEC (else GLIDE_DEVICE, else "hid")
-    bool demo = false;                 // --demo: the in-process virtual mouse, cable and dongle
-    std::filesystem::path data;        // --data DIR: the folder holding res/
-    bool debug = false;                // --debug: the debug log on standard error
-    QString screenshot;                // --screenshot FILE: save the window as PNG, then exit
-    int screenshotDelayMs = 2500;      // --screenshot-delay MS
-    bool windowKeysOnly = false;       // --input window: recordings take the window's keys only
+    // --device SPEC, once for each source of mice (none: GLIDE_DEVICE, else "hid").
+    std::vector<std::string> devices;
+    bool demo = false; // --demo: the in-process virtual mouse, cable and dongle
+    // --demo=MODEL: and a second in-process mouse of that model, on its cable.
+    std::string demoSecondModel;
+    std::filesystem::path data;   // --data DIR: the folder holding res/
+    bool debug = false;           // --debug: the debug log on standard error
+    QString screenshot;           // --screenshot FILE: save the window as PNG, then exit
+    int screenshotDelayMs = 2500; // --screenshot-delay MS
+    bool windowKeysOnly = false;  // --input window: recordings take the window's keys only
     // Every other argument, joined by single spaces: the command line the window keeps
     // ("-silent").
     QString commandLine;

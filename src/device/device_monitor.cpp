@@ -23,6 +23,9 @@ struct DeviceMonitor::Worker {
     std::array<bool, kMonitoredButtons> lastBits{};
     std::array<std::uint8_t, 5> lastDpiBytes{}; // report bytes 10..14
     bool dpiRemembered = false;
+    // What a mouse that is not the shown one reported last (report bytes 6 and 8).
+    int lastProfile = -1;
+    int lastDpiLevel = -1;
 };
 
 KeyMap keyMapFromFeatureFile(const std::filesystem::path& deviceFolder) {
@@ -175,8 +178,20 @@ void DeviceMonitor::handleReport(Worker& w, const std::uint8_t* data, int length
     w.dpiRemembered = true;
 }
 
+void DeviceMonitor::setShownDevices(std::size_t wired, std::size_t wireless) {
+    shownWired_.store(wired);
+    shownWireless_.store(wireless);
+    shownChosen_.store(true);
+}
+
 void DeviceMonitor::queueButtonEvents(Worker& w, const std::uint8_t* r) {
     const int dev = static_cast<int>(w.index);
+    const bool isShown = !shownChosen_.load() || w.index == shownWired_.load() ||
+                         w.index == shownWireless_.load();
+    if (!isShown && w.lastProfile < 0) {
+        w.lastProfile = r[6]; // the first report of it is where it starts
+        w.lastDpiLevel = r[8];
+    }
     for (int i = 0; i < kMonitoredButtons; ++i) {
         const bool bit = i < 8    ? ((r[2] >> i) & 1) != 0
                          : i < 16 ? ((r[3] >> (i - 8)) & 1) != 0
@@ -184,6 +199,18 @@ void DeviceMonitor::queueButtonEvents(Worker& w, const std::uint8_t* r) {
         const bool released = bit != w.lastBits[static_cast<std::size_t>(i)] && !bit;
         w.lastBits[static_cast<std::size_t>(i)] = bit;
         if (!released || shown_.switchingSkins()) {
+            continue;
+        }
+        if (!isShown) {
+            // Another mouse: its profile and DPI level as they change, for its own documents.
+            if (w.lastProfile >= 0 && r[6] != w.lastProfile) {
+                queue_.push({dev, static_cast<int>(DeviceEventKind::Profile), i, r[6]});
+            }
+            if (w.lastDpiLevel >= 0 && r[8] != w.lastDpiLevel && r[8] != 0) {
+                queue_.push({dev, static_cast<int>(DeviceEventKind::DpiLevel), i, r[8]});
+            }
+            w.lastProfile = r[6];
+            w.lastDpiLevel = r[8];
             continue;
         }
         if (r[6] != shown_.currentProfile()) {

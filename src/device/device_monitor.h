@@ -83,6 +83,12 @@ public:
     void StartEventDispatcher();
     // Replaces the key map the dispatcher translates buttons with. Any thread.
     void setKeyMap(const KeyMap& map);
+    // The devices of the mouse the window shows (its cable and its receiver; kNoDevice for
+    // one it lacks). Their buttons' reports are weighed against the shown configuration; the
+    // others' against what each reported last. Until this is called every device is the
+    // shown mouse's. Any thread.
+    static constexpr std::size_t kNoDevice = static_cast<std::size_t>(-1);
+    void setShownDevices(std::size_t wired, std::size_t wireless);
 
     EventQueue& queue() { return queue_; }
     // The DPI value (report bytes 11..12) device `index` reported last; 0 before any. Any thread.
@@ -112,6 +118,9 @@ private:
     // The present flag of each device index, for the dispatcher thread.
     std::array<std::atomic<const std::atomic<bool>*>, kMaxMonitoredDevices> presentFlags_{};
     std::array<std::atomic<int>, kMaxMonitoredDevices> lastDpiValue_{};
+    std::atomic<bool> shownChosen_{false};
+    std::atomic<std::size_t> shownWired_{kNoDevice};
+    std::atomic<std::size_t> shownWireless_{kNoDevice};
     std::jthread dispatcher_;
 };
 

@@ -1,5 +1,6 @@
 #include "emulator/backend_choice.h"
 
+#include "device/several_backends.h"
 #include "emulator/virtual_ble_component.h"
 #include "emulator/vmouse_client.h"
 #include "util/log.h"
@@ -89,6 +90,33 @@ std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::s
                              "cable,ble|...][+MODEL]");
 }
 
+std::unique_ptr<device::HidBackend> makeHidBackend(const std::vector<std::string>& specs,
+                                                   std::string* error) {
+    if (specs.size() == 1) {
+        return makeHidBackend(specs.front(), error);
+    }
+    if (specs.empty()) {
+        return refuse(error, "no device named");
+    }
+    std::vector<std::unique_ptr<device::HidBackend>> members;
+    for (const std::string& spec : specs) {
+        auto member = makeHidBackend(spec, error);
+        if (!member) {
+            return nullptr;
+        }
+        members.push_back(std::move(member));
+    }
+    return std::make_unique<device::SeveralBackends>(std::move(members));
+}
+
+std::string deviceSpecOf(const std::vector<std::string>& specs, std::string_view path) {
+    if (specs.size() == 1) {
+        return specs.front();
+    }
+    const auto member = device::SeveralBackends::memberOf(path);
+    return member && *member < specs.size() ? specs[*member] : std::string();
+}
+
 std::unique_ptr<device::BleComponent> makeBleComponent(std::string_view spec,
                                                        device::HidBackend& backend) {
 #if GLIDE_HAVE_HIDAPI
@@ -119,6 +147,14 @@ std::string chooseDeviceSpec(std::optional<std::string_view> option) {
     }
     const char* env = std::getenv("GLIDE_DEVICE");
     return env != nullptr && *env != '\0' ? std::string(env) : std::string("hid");
+}
+
+std::vector<std::string> chooseDeviceSpecs(const std::vector<std::string>& options) {
+    return options.empty() ? std::vector{chooseDeviceSpec(std::nullopt)} : options;
+}
+
+std::string demoDeviceSpec(const std::string& secondModel) {
+    return secondModel.empty() ? std::string("inprocess:both") : "inprocess:both+" + secondModel;
 }
 
 } // namespace glide::emulator

@@ -7,6 +7,8 @@
 //   "inprocess[:CONNS][+MODEL]"  a virtual mouse inside the program; CONNS is cable (the
 //                           default), dongle, both, ble, or a list such as cable,ble or both,ble;
 //                           +MODEL adds a second mouse of that model on its cable
+// A program given several values (--device more than once) reaches the mice of each, through
+// device::SeveralBackends.
 #pragma once
 
 #include "device/ble_component.h"
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glide::emulator {
 
@@ -26,6 +29,14 @@ namespace glide::emulator {
 // is not one of the forms above or the backend cannot start (no daemon at PATH, hidapi failing to
 // start). Call it on the main thread before other threads start ("hid" initialises hidapi there).
 std::unique_ptr<device::HidBackend> makeHidBackend(std::string_view spec, std::string* error);
+
+// Makes the backend of one value, or one over the backends of several (in their order). Null
+// with `error` set when one of them cannot be made.
+std::unique_ptr<device::HidBackend> makeHidBackend(const std::vector<std::string>& specs,
+                                                   std::string* error);
+// The value of the several that a device path of their backend belongs to ("" when none): the
+// one whose writer lock (util::writerLockPath) guards that device.
+std::string deviceSpecOf(const std::vector<std::string>& specs, std::string_view path);
 
 // Makes the Bluetooth LE component for the --device value `spec`, given the backend made for
 // the same value (the in-process mouse is the backend's). It reaches the virtual mouse's
@@ -38,6 +49,11 @@ std::unique_ptr<device::BleComponent> makeBleComponent(std::string_view spec,
 // The --device value to use: `option` when given, else GLIDE_DEVICE when set and not empty,
 // else "hid".
 std::string chooseDeviceSpec(std::optional<std::string_view> option);
+// The same for the values of --device given more than once: `options` when there are any.
+std::vector<std::string> chooseDeviceSpecs(const std::vector<std::string>& options);
+// The value --demo stands for: the in-process mouse on cable and dongle, and with
+// `secondModel` a second one of that model on its cable.
+std::string demoDeviceSpec(const std::string& secondModel);
 
 // The backend "inprocess" makes: it owns its virtual mouse, which the program (the demo) may
 // drive through mouse().

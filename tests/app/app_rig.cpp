@@ -108,7 +108,9 @@ AppRig::AppRig(RigOptions options)
     env.programFolder = dir_.path();
     env.commandLine = options.commandLine;
     env.demo = options.demo;
-    env.deviceSpec = options.deviceSpec;
+    if (!options.deviceSpec.empty()) {
+        env.deviceSpecs = {options.deviceSpec};
+    }
     env.programFile = dir_.path() / "bin" / "glide";
     env.autostartFolder = dir_.path() / "autostart";
     env.pacer = std::make_unique<device::VirtualPacer>();

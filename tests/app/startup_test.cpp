@@ -27,15 +27,18 @@ namespace {
 TEST(Startup, OptionsAreTakenAndEverythingElseIsTheCommandLine) {
     QString error;
     const auto o = parseStartOptions(
-        {"--device", "virtual:/tmp/s", "-silent", "--debug", "--data", "/d", "x"}, &error);
+        {"--device", "virtual:/tmp/s", "-silent", "--debug", "--data", "/d", "x", "--device",
+         "virtual:/tmp/t"},
+        &error);
     ASSERT_TRUE(o);
-    EXPECT_EQ(o->device, "virtual:/tmp/s");
+    EXPECT_EQ(o->devices, (std::vector<std::string>{"virtual:/tmp/s", "virtual:/tmp/t"}));
     EXPECT_TRUE(o->debug);
     EXPECT_FALSE(o->demo);
     EXPECT_EQ(o->data, "/d");
     EXPECT_EQ(o->commandLine, "-silent x");
     EXPECT_EQ(parseStartOptions({"-silent"}, &error)->commandLine, "-silent");
     EXPECT_TRUE(parseStartOptions({"--demo"}, &error)->demo);
+    EXPECT_EQ(parseStartOptions({"--demo=R210"}, &error)->demoSecondModel, "R210");
     EXPECT_FALSE(parseStartOptions({"--device"}, &error));
     EXPECT_EQ(error, "--device needs a value");
     EXPECT_FALSE(parseStartOptions({"--screenshot-delay", "soon"}, &error));

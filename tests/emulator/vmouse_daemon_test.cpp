@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -377,6 +378,65 @@ TEST(VmouseDaemon, ADaemonGoingAwayDropsTheBluetoothLink) {
     ASSERT_EQ(all.size(), 3U);
     EXPECT_EQ(all[2].code, device::kBleDisconnected);
     EXPECT_EQ(component->linkStatus(), kBleLinkDown);
+}
+
+} // namespace
+} // namespace glide::emulator
+
+namespace glide::emulator {
+namespace {
+
+// Two daemons, each a mouse of the same model under the same device paths, reached by one
+// program given --device twice.
+TEST(VmouseDaemon, TwoDaemonsThroughOneProgramStayApart) {
+    DaemonRig first(Connections::Cable);
+    DaemonRig second(Connections::Cable);
+    const std::vector<std::string> specs{"virtual:" + first.socket, "virtual:" + second.socket};
+    std::string error;
+    auto backend = makeHidBackend(specs, &error);
+    ASSERT_NE(backend, nullptr) << error;
+    std::vector<std::string> paths;
+    for (const auto& info : backend->enumerate()) {
+        paths.push_back(info.path);
+    }
+    ASSERT_EQ(paths, (std::vector<std::string>{"0|virtual:wired", "0|virtual:wired",
+                                               "1|virtual:wired", "1|virtual:wired"}));
+    EXPECT_EQ(deviceSpecOf(specs, paths[2]), specs[1]);
+    EXPECT_EQ(deviceSpecOf(specs, "virtual:wired"), "") << "a path of no member has no lock";
+    EXPECT_EQ(deviceSpecOf({specs[0]}, "virtual:wired"), specs[0]);
+
+    // A write through the second's path reaches the second mouse alone.
+    auto handle = backend->open(paths[2], device::HidAccess::Write);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->setFeature(frameReport(0x02, 2, 0, 1, {2})));
+    EXPECT_EQ(nlohmann::json::parse(second.mouse.stateJson())["currentProfile"], 2);
+    EXPECT_EQ(nlohmann::json::parse(first.mouse.stateJson())["currentProfile"], 0);
+    for (const char* bad : {"virtual:wired", "2|virtual:wired", "x|virtual:wired", "|a"}) {
+        EXPECT_EQ(backend->open(bad, device::HidAccess::Write), nullptr) << bad;
+    }
+
+    // The second's removal wakes the one descriptor and names the second's path.
+    std::vector<device::HotplugEvent> events;
+    backend->setHotplugSink([&](const device::HotplugEvent& e) { events.push_back(e); });
+    ASSERT_GE(backend->hotplugFd(), 0);
+    second.ctl("unplug cable");
+    pollfd p{backend->hotplugFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    backend->pollHotplug();
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events[0].kind, device::HotplugEvent::Kind::Removal);
+    EXPECT_EQ(events[0].path, "1|virtual:wired");
+    EXPECT_EQ(backend->enumerate().size(), 2U);
+}
+
+// A --device value that cannot be opened stops the whole list, and says which.
+TEST(VmouseDaemon, SeveralDevicesNeedEveryOne) {
+    DaemonRig rig(Connections::Cable);
+    std::string error;
+    EXPECT_EQ(makeHidBackend({"virtual:" + rig.socket, "virtual:/nonexistent/v.sock"}, &error),
+              nullptr);
+    EXPECT_NE(error.find("/nonexistent/v.sock"), std::string::npos) << error;
+    EXPECT_EQ(makeHidBackend(std::vector<std::string>{}, &error), nullptr);
 }
 
 } // namespace
