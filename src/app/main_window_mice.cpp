@@ -43,6 +43,7 @@ bool CZPHMainWnd::isShownMouse(std::size_t dev) const {
 void CZPHMainWnd::useMouse(const catalogue::MouseChoice& mouse) {
     conn_.wiredEntry = mouse.wired.value_or(kNoRecord);
     conn_.wirelessEntry = mouse.wireless.value_or(kNoRecord);
+    firstContact_.declined = false; // a mouse set up elsewhere is asked about for itself
 }
 
 bool CZPHMainWnd::followPresentMouse() {
