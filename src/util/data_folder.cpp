@@ -2,12 +2,20 @@
 
 #include "util/atomic_file.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -106,6 +114,190 @@ std::string manifestText(const Manifest& manifest) {
     return text;
 }
 
+// Writes `bytes` into `path`, which must not exist yet; the stamp of what was written.
+std::optional<FileStamp> writeNewFile(const fs::path& path, std::string_view bytes,
+                                      std::string* error) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    } while (fd < 0 && errno == EINTR);
+    const auto fail = [&](const char* what) -> std::optional<FileStamp> {
+        *error = std::string("cannot ") + what + " " + path.string() + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return std::nullopt;
+    };
+    if (fd < 0) {
+        return fail("create");
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return fail("write");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return fail("look at");
+    }
+    if (::close(fd) != 0) {
+        fd = -1;
+        return fail("write");
+    }
+    return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                         st.st_mtim.tv_nsec};
+}
+
+// Runs work(0) ... work(count - 1) on up to four threads (this one among them).
+void forEachOnThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    constexpr std::size_t kFilesPerThread = 32;
+    const std::size_t threads =
+        std::clamp<std::size_t>(count / kFilesPerThread, 1,
+                                std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            work(i);
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        helpers.emplace_back(run);
+    }
+    run();
+}
+
+// The prefix of the folders a first start builds the data folder in, beside it.
+std::string buildingPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".seed-";
+}
+
+// Removes what first starts cut short by a kill left beside `target`: building folders last
+// changed more than a minute ago (one that another start builds now is younger).
+void removeStaleBuildingFolders(const fs::path& parent, const fs::path& target) {
+    const std::string prefix = buildingPrefix(target);
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code entryEc;
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0 &&
+            it->is_directory(entryEc) && !it->is_symlink(entryEc) &&
+            now - it->last_write_time(entryEc) > std::chrono::minutes(1) && !entryEc) {
+            fs::remove_all(it->path(), entryEc);
+        }
+    }
+}
+
+enum class NewFolder : std::uint8_t { Made, Failed, Taken };
+
+// A data folder that does not exist yet is built beside its place and renamed into it once
+// complete: one write per file instead of a temporary and a rename each, and a start cut short
+// leaves no half-made data folder. Taken: another start made `target` meanwhile.
+NewFolder seedNewFolder(const fs::path& shippedRoot, const fs::path& target, std::string* error,
+                        SeedFlush flush) {
+    const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) {
+        *error = "cannot create " + parent.string() + ": " + ec.message();
+        return NewFolder::Failed;
+    }
+    removeStaleBuildingFolders(parent, target);
+    std::string name = (parent / (buildingPrefix(target) + "XXXXXX")).string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        *error = "cannot create a folder in " + parent.string() + ": " + std::strerror(errno);
+        return NewFolder::Failed;
+    }
+    const fs::path building(name);
+    // mkdtemp makes it private; the data folder gets the mode any new folder would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(building.c_str(), 0777 & ~mask);
+    const auto abandon = [&](NewFolder outcome) {
+        std::error_code removeEc;
+        fs::remove_all(building, removeEc);
+        return outcome;
+    };
+
+    // The walk makes the folders and lists the files; the files are copied on a few threads.
+    std::vector<std::pair<fs::path, std::string>> files; // shipped file, its relative name
+    for (auto it = fs::recursive_directory_iterator(shippedRoot, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::string rel = it->path().lexically_relative(shippedRoot).generic_string();
+        if ((rel + '/').starts_with(kShippedOnly)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code entryEc;
+        if (it->is_directory(entryEc) && !it->is_symlink(entryEc)) {
+            if (::mkdir((building / rel).c_str(), 0777) != 0 && errno != EEXIST) {
+                *error = "cannot create " + (target / rel).string() + ": " + std::strerror(errno);
+                return abandon(NewFolder::Failed);
+            }
+        } else if (it->is_regular_file(entryEc)) {
+            files.emplace_back(it->path(), std::move(rel));
+        }
+    }
+    if (ec) {
+        *error = "cannot read " + shippedRoot.string() + ": " + ec.message();
+        return abandon(NewFolder::Failed);
+    }
+    std::vector<std::optional<Seeded>> copied(files.size());
+    std::mutex failure;
+    std::string firstError;
+    forEachOnThreads(files.size(), [&](std::size_t i) {
+        const auto shipped = readWholeFile(files[i].first);
+        if (!shipped) {
+            return; // unreadable: not copied, as on any start
+        }
+        std::string why;
+        const auto copy = writeNewFile(building / files[i].second, *shipped, &why);
+        if (!copy) {
+            const std::lock_guard lock(failure);
+            if (firstError.empty()) {
+                firstError = why;
+            }
+            return;
+        }
+        copied[i] = Seeded{contentHash(*shipped), FileStamp::of(files[i].first), *copy};
+    });
+    if (!firstError.empty()) {
+        *error = firstError;
+        return abandon(NewFolder::Failed);
+    }
+    Manifest manifest;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (copied[i]) {
+            manifest[files[i].second] = *copied[i];
+        }
+    }
+    if (!writeNewFile(building / kManifestName, manifestText(manifest), error)) {
+        return abandon(NewFolder::Failed);
+    }
+    if (::rename(building.c_str(), target.c_str()) != 0) {
+        if (errno == EEXIST || errno == ENOTEMPTY) {
+            return abandon(NewFolder::Taken);
+        }
+        *error = "cannot rename " + building.string() + " to " + target.string() + ": " +
+                 std::strerror(errno);
+        return abandon(NewFolder::Failed);
+    }
+    // One flush for the whole folder; without it, a copy a crash leaves empty is made again.
+    if (flush == SeedFlush::Now && !flushFileSystem(target)) {
+        *error = "cannot flush " + target.string() + ": " + std::strerror(errno);
+        return NewFolder::Failed;
+    }
+    return NewFolder::Made;
+}
+
 } // namespace
 
 DataLocation defaultDataLocation(const fs::path& overrideRoot) {
@@ -155,6 +347,20 @@ bool seedDataFolder(const fs::path& shippedRoot, const fs::path& dataRoot, std::
         return false;
     }
     const fs::path& target = dataRoot;
+    if (fs::symlink_status(target, ec).type() == fs::file_type::not_found) {
+        std::string why;
+        switch (seedNewFolder(shippedRoot, target, &why, flush)) {
+        case NewFolder::Made:
+            return true;
+        case NewFolder::Failed:
+            if (error != nullptr) {
+                *error = why;
+            }
+            return false;
+        case NewFolder::Taken:
+            break; // another start made it: seeded below like any folder
+        }
+    }
     fs::create_directories(target, ec);
     if (ec) {
         if (error != nullptr) {

@@ -10,6 +10,8 @@
 // (.shipped) records what was copied, with the size and modification time of both files, so that a
 // later start reads only what changed. The copies of one start reach the disk with a single flush.
 // The fonts (res/Font) are not copied: the program reads them in the shipped folder.
+// A data folder that does not exist yet is built complete in a folder beside it
+// (".<name>.seed-XXXXXX") and renamed into place, so a start cut short leaves none half made.
 #pragma once
 
 #include <cstdint>

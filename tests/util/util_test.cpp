@@ -138,6 +138,61 @@ TEST(DataFolder, ALaterStartReadsOnlyWhatChangedAndAnOldManifestStillCounts) {
     }
 }
 
+TEST(DataFolder, AFirstStartBuildsTheFolderBesideItsPlaceAndALaterOneFindsItComplete) {
+    TempDir dir;
+    for (int i = 0; i < 150; ++i) { // enough files for several copying threads
+        dir.write("shipped/res/f" + std::to_string(i % 7) + "/" + std::to_string(i) + ".json",
+                  std::string(static_cast<std::size_t>(i), 'x'));
+    }
+    dir.write("shipped/res/Set.ini", "[Set]\n");
+    const auto shipped = dir / "shipped";
+    const auto data = dir / "share/data";
+    // What a first start killed an hour ago left beside the folder goes; one another start
+    // builds now, and the user's own hidden files, stay.
+    const auto stale = dir.write("share/.data.seed-Ab12Cd/res/Set.ini", "half");
+    std::filesystem::last_write_time(stale.parent_path().parent_path(),
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::hours(1));
+    const auto building = dir.write("share/.data.seed-Xy34Zw/res/Set.ini", "now");
+    const auto mine = dir.write("share/.data.seed-notes", "user");
+
+    ASSERT_TRUE(seedDataFolder(shipped, data, nullptr, SeedFlush::Later));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(shipped)) {
+        if (e.is_regular_file()) {
+            const auto rel = std::filesystem::relative(e.path(), shipped);
+            EXPECT_EQ(readFile(data / rel), readFile(e.path())) << rel;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(stale.parent_path().parent_path()));
+    EXPECT_TRUE(std::filesystem::exists(building));
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    std::set<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "share")) {
+        beside.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(beside, (std::set<std::string>{"data", ".data.seed-Xy34Zw", ".data.seed-notes"}));
+
+    // Its manifest holds every copy as made: a later start writes nothing.
+    const std::string manifest = readFile(data / ".shipped");
+    const auto stamp = FileStamp::of(data / "res/Set.ini");
+    ASSERT_TRUE(seedDataFolder(shipped, data));
+    EXPECT_EQ(readFile(data / ".shipped"), manifest);
+    EXPECT_EQ(FileStamp::of(data / "res/Set.ini"), stamp);
+    // And it tells the user's changes from untouched copies.
+    dir.write("share/data/res/Set.ini", "[Set]\nLanguage=4\n");
+    dir.write("shipped/res/Set.ini", "[Set]\nDpiPopEn=1\n");
+    dir.write("shipped/res/f0/0.json", "{\"v\":2}");
+    ASSERT_TRUE(seedDataFolder(shipped, data));
+    EXPECT_EQ(readFile(data / "res/Set.ini"), "[Set]\nLanguage=4\n");
+    EXPECT_EQ(readFile(data / "res/f0/0.json"), "{\"v\":2}");
+
+    // A folder that cannot be made is an error, and nothing is left half made.
+    dir.write("blocked", "a file where the folder's parent goes");
+    std::string error;
+    EXPECT_FALSE(seedDataFolder(shipped, dir / "blocked/data", &error));
+    EXPECT_NE(error.find("blocked"), std::string::npos) << error;
+}
+
 TEST(AtomicBatch, CommitReplacesEveryFileAndAnUncommittedBatchLeavesNothing) {
     TempDir dir;
     dir.write("keep.txt", "old");
