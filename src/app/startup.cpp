@@ -20,9 +20,9 @@
 #include <thread>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -118,7 +118,8 @@ std::optional<std::filesystem::path> prepareDataFolder(const std::filesystem::pa
     const util::DataLocation loc = util::defaultDataLocation(explicitRoot);
     const std::filesystem::path settingsFile = loc.dataRoot / "res" / "Set.ini";
     std::error_code ec;
-    const bool newUser = !std::filesystem::exists(std::filesystem::symlink_status(settingsFile, ec));
+    const bool newUser =
+        !std::filesystem::exists(std::filesystem::symlink_status(settingsFile, ec));
     std::string error;
     // The window does not wait for the disk: the application flushes the copies once it runs.
     seeded = true;
@@ -205,6 +206,47 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
     return o;
 }
 
+namespace {
+
+// The data folder named by the command line, prepared on a thread of its own from the start
+// of main: a first start copies the shipped files while Qt connects to the display.
+class EarlyDataFolder {
+public:
+    EarlyDataFolder(int argc, char** argv) {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i) {
+            arguments << QString::fromLocal8Bit(argv[i]);
+        }
+        if (const auto options = parseStartOptions(arguments, nullptr)) {
+            explicitRoot_ = options->data;
+            thread_ = std::jthread([this, locale = ui::messagesLocale()] {
+                root_ = prepareDataFolder(explicitRoot_, seeded_, locale);
+            });
+        }
+    }
+    // The folder for `explicitRoot`: the one prepared early when the command line named the
+    // same (Qt takes its own options out of the arguments the start reads).
+    std::optional<std::filesystem::path> take(const std::filesystem::path& explicitRoot,
+                                              bool& seeded) {
+        if (thread_.joinable()) {
+            thread_.join();
+            if (explicitRoot == explicitRoot_) {
+                seeded = seeded_;
+                return root_;
+            }
+        }
+        return prepareDataFolder(explicitRoot, seeded, ui::messagesLocale());
+    }
+
+private:
+    std::filesystem::path explicitRoot_;
+    std::optional<std::filesystem::path> root_;
+    bool seeded_ = false;
+    std::jthread thread_;
+};
+
+} // namespace
+
 QString readInstanceName(const std::filesystem::path& programFolder) {
     const std::string name =
         settings::iniReadString(ui::skinSettingsFile(programFolder), "Init", "MutexName");
@@ -224,6 +266,7 @@ int runGlide(int argc, char** argv) {
     case EarlyAnswer::None:
         break;
     }
+    EarlyDataFolder early(argc, argv);
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // hidden to the tray is still running
     // The desktop's fonts are listed on a thread of its own while the data folder, the
@@ -242,7 +285,7 @@ int runGlide(int argc, char** argv) {
         util::setDebugLogEnabled(true);
     }
     bool seeded = false;
-    const auto programFolder = prepareDataFolder(options->data, seeded, ui::messagesLocale());
+    const auto programFolder = early.take(options->data, seeded);
     if (!programFolder) {
         return kExitFailure;
     }
