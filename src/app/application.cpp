@@ -12,6 +12,7 @@
 #include "util/writer_lock.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -20,6 +21,9 @@
 namespace glide::app {
 
 namespace {
+
+// How long after the start the copies of a first start are flushed to the disk.
+constexpr std::chrono::seconds kFlushAfterStart{2};
 
 std::unique_ptr<device::BleComponent> orAbsent(std::unique_ptr<device::BleComponent> ble) {
     return ble ? std::move(ble) : std::make_unique<device::AbsentBleComponent>();
@@ -82,8 +86,17 @@ void Application::loadLibraries() {
         librariesReady_ = true;
     }
     librariesLoaded_.notify_all();
-    // The copies seeding made reach the disk here, in one flush the window does not wait for.
-    if (env_.flushDataFolder && !util::flushFileSystem(env_.programFolder)) {
+    if (!env_.flushDataFolder) {
+        return;
+    }
+    // The copies seeding made reach the disk in one flush once the window is up (or at the
+    // exit, if that comes first): the disk's writes would hold up the window's own calls into
+    // the file system.
+    {
+        std::unique_lock lock(librariesMutex_);
+        loaderWake_.wait_for(lock, kFlushAfterStart, [this] { return ending_; });
+    }
+    if (!util::flushFileSystem(env_.programFolder)) {
         util::debugLog("cannot flush the data folder\n");
     }
 }
@@ -94,6 +107,11 @@ void Application::waitForLibraries() {
 }
 
 Application::~Application() {
+    {
+        std::lock_guard lock(librariesMutex_);
+        ending_ = true;
+    }
+    loaderWake_.notify_all();
     librariesLoader_.join();
     // The device threads end once their device counts as gone; the window goes first so that
     // no thread waits for it any more.

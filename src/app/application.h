@@ -199,6 +199,8 @@ private:
     std::mutex librariesMutex_;
     std::condition_variable librariesLoaded_;
     bool librariesReady_ = false;
+    std::condition_variable loaderWake_; // the program ends: flush at once
+    bool ending_ = false;
     std::thread librariesLoader_;
     std::map<std::string, std::unique_ptr<DeviceDocuments>> documents_; // by DevFolder
     std::unique_ptr<device::DeviceMonitor> monitor_;
