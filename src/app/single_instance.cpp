@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -33,6 +34,14 @@ QString safeName(const QString& name) {
         out += plain ? c : QChar(u'_');
     }
     return out;
+}
+
+// Whether the folder of `path` is this user's and closed to everybody else.
+bool inPrivateFolder(const QString& path) {
+    struct stat st {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::lstat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
 // The lock file of an instance name, opened (never through a symbolic link, and not inherited
@@ -167,8 +176,13 @@ bool SingleInstance::listen(const QString& instanceName, std::function<void()> o
     }
     onActivate_ = std::move(onActivate);
     server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = socketPath(instanceName);
+    // Only this user may reach the socket. In a folder nobody else can enter (the runtime
+    // folder) that holds already; elsewhere Qt makes the socket in a private folder of its
+    // own and limits its mode before it moves it into place.
+    if (!inPrivateFolder(path)) {
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+    }
     const bool locked = lockFd_ >= 0;
     if (locked) {
         QLocalServer::removeServer(path); // the lock holder owns the name: anything there is stale

@@ -12,14 +12,14 @@
 #include "util/version.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
-
-#include <memory>
 
 namespace glide::app::testing {
 namespace {
@@ -166,6 +166,36 @@ TEST(Startup, ASocketLeftByACrashedInstanceIsTakenOver) {
     EXPECT_TRUE(SingleInstance::activateRunning(name));
 }
 
+TEST(Startup, OnlyThisUserReachesTheSocketWhateverItsFolderAllows) {
+    // A runtime folder closed to others, and one open to them: the socket is this user's
+    // alone in both, and a second start reaches it.
+    glide::testing::TempDir dir;
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    for (const mode_t mode : {0700, 0755}) {
+        const std::filesystem::path folder = dir / ("runtime-" + std::to_string(mode));
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder.string()));
+        const QString name = QStringLiteral("GlideMode-%1").arg(mode);
+        SingleInstance instance;
+        ASSERT_EQ(instance.claim(name), SingleInstance::Claim::Ours);
+        ASSERT_TRUE(instance.listen(name, [] {}));
+        const QString socket = SingleInstance::socketPath(name);
+        ASSERT_TRUE(socket.startsWith(QString::fromStdString(folder.string()))) << mode;
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(socket).constData(), &st), 0) << mode;
+        EXPECT_TRUE(S_ISSOCK(st.st_mode)) << mode;
+        EXPECT_TRUE((st.st_mode & 077) == 0 || mode == 0700) << std::oct << st.st_mode;
+        EXPECT_TRUE(SingleInstance::activateRunning(name)) << mode;
+    }
+    if (wasSet) {
+        qputenv("XDG_RUNTIME_DIR", before);
+    } else {
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
 TEST(Startup, TheNameIsLockedWhileItsHolderLives) {
     const QString name = QStringLiteral("GlideLock-%1").arg(QCoreApplication::applicationPid());
     auto first = std::make_unique<SingleInstance>();
@@ -241,8 +271,8 @@ protected:
     // Waits until the program takes connections on its socket in `runtimeFolder` (a socket
     // file alone may be one left behind).
     bool listening(QProcess& p, const std::filesystem::path& runtimeFolder) const {
-        const QString socket = QString::fromStdString(
-            (runtimeFolder / ("glide-" + name_ + ".sock")).string());
+        const QString socket =
+            QString::fromStdString((runtimeFolder / ("glide-" + name_ + ".sock")).string());
         if (!p.waitForStarted()) {
             return false;
         }
