@@ -8,7 +8,8 @@ bench_desktop() {
     chmod 700 "$work/runtime"
     export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
     unset GLIDE_DEBUG GLIDE_DATA QT_QPA_PLATFORM
-    n=91
+    # BENCH_DISPLAY picks the display number; otherwise the first free one from 91.
+    n=${BENCH_DISPLAY:-91}
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
         n=$((n + 1))
     done
