@@ -3,6 +3,7 @@
 // mouse through the window's own apply requests. With GLIDE_PAGE_SHOTS set to a folder, the
 // mouse pages of each skin are also saved there as dpi-light.png and dpi-dark.png (run under
 // a virtual X server with QT_QPA_PLATFORM=xcb for the documentation's pictures).
+#include "app/main_window.h"
 #include "app_rig.h"
 #include "settings/ini_file.h"
 #include "toolkit/combo.h"
@@ -10,7 +11,10 @@
 #include "toolkit/slider.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
 
 #include <QImage>
 #include <QPixmap>
@@ -100,6 +104,51 @@ TEST(MainWindowPages, ChangesOnThePageReachTheMouse) {
     EXPECT_EQ(mouseState(rig)["currentProfile"], 2);
     EXPECT_EQ(rig.find("lab_Profile")->GetText(), "Profile 3");
     EXPECT_FALSE(rig.app().flags().pageChangePending);
+}
+
+TEST(MainWindowPages, EveryPageTalksToTheMouseFromTheLinkWorkerOnly) {
+    // Each transfer the mouse sees is recorded with the thread that made it: the start
+    // sequence, every page's reads and writes, the macro page, the poll.
+    AppRig rig;
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    int transfers = 0;
+    rig.mouse().setTraceSink([&](std::string_view) {
+        const std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        ++transfers;
+    });
+    rig.start();
+    const auto seen = [&] {
+        const std::lock_guard lock(mutex);
+        return transfers;
+    };
+    int profile = 0; // each page also switches the profile (the page reads it again)
+    for (const char* page : {"opt_MousePage_Perf", "opt_MousePage_Key", "opt_MousePage_Adv"}) {
+        SCOPED_TRACE(page);
+        const int before = seen();
+        toolkit::testing::click(rig.window(), *rig.find(page));
+        rig.settle();
+        rig.find<ComboUI>("btn_Mouse_SelProfile")
+            ->SelectItem(profile = profile == 1 ? 2 : 1, false, true);
+        rig.settle();
+        EXPECT_GT(seen(), before);
+    }
+    toolkit::testing::click(rig.window(), *rig.find("chk_MouseAdv_SelDPI4"));
+    rig.settle();
+    toolkit::testing::click(rig.window(), *rig.find(app::kMacroNav));
+    rig.settle();
+    toolkit::testing::click(rig.window(), *rig.find(app::kMouseNav));
+    rig.settle();
+    const int beforePoll = seen();
+    rig.advance(20'000); // the state poll
+    rig.app().applySequence().worker().waitIdle();
+    EXPECT_GT(seen(), beforePoll);
+
+    rig.mouse().setTraceSink({});
+    EXPECT_EQ(threads, (std::set<std::thread::id>{rig.app().applySequence().worker().threadId()}));
+    EXPECT_NE(rig.app().applySequence().worker().threadId(), std::this_thread::get_id());
+    EXPECT_EQ(rig.app().link().ownerFaults(), 0U);
 }
 
 TEST(MainWindowPages, AProfileSwitchOnTheMouseMovesTheSelector) {
