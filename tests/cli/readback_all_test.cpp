@@ -70,6 +70,16 @@ TEST(GlidectlReadbackAll, TakesInAMouseSetUpElsewhereAndLeavesItAsItWas) {
         << diff.out;
     EXPECT_EQ(state(), before);
 
+    // --profile 2 takes that profile alone; the mouse is back on the profile it was on.
+    const Folder one{socket, dir / "one"};
+    const auto r2 = one.run({"--json", "readback", "--all", "--profile", "2"});
+    ASSERT_EQ(r2.exitCode, 0) << r2.err;
+    EXPECT_EQ(json::parse(r2.out)["profiles"], json::array({2}));
+    const json second = json::parse(glide::testing::readFile(one.configFile()))["mouseconfig"];
+    EXPECT_EQ(second["mouseadv"][1]["ctrl_MouseAdv_Dpi0"][1], 12);
+    EXPECT_NE(second["mousekey"]["btn_MouseKey_Click1"][0], 3); // profile 1 not taken
+    EXPECT_EQ(state()["currentProfile"], before["currentProfile"]);
+
     // readback --all takes every profile in; the mouse keeps what it held.
     const auto r = fresh.run({"--json", "readback", "--all"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
