@@ -103,11 +103,11 @@ AttributeResult ButtonUI::ApplyAttribute(std::string_view key, const QString& va
     return LabelUI::ApplyAttribute(key, value);
 }
 
-void ButtonUI::PaintBkColor(QPainter& p) {
+Argb ButtonUI::ShownBkColor() const {
     const Argb state = IsPushed() && hasColour(pushedBkColor_)             ? pushedBkColor_
                        : (IsPushed() || IsHot()) && hasColour(hotBkColor_) ? hotBkColor_
                                                                            : 0;
-    FillBackground(p, isEnabled() && state != 0 ? state : GetBkColor());
+    return isEnabled() && state != 0 ? state : GetBkColor();
 }
 
 const ImageAttr& ButtonUI::StateImage() const {

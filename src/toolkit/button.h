@@ -34,7 +34,7 @@ public:
 
 protected:
     AttributeResult ApplyAttribute(std::string_view key, const QString& value) override;
-    void PaintBkColor(QPainter& p) override;
+    [[nodiscard]] Argb ShownBkColor() const override;
     void PaintStatusImage(QPainter& p) override;
     [[nodiscard]] Argb CurrentTextColor() const override;
     // The state image to draw now: disabled, pushed, hot, focused or normal, each falling

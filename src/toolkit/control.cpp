@@ -1,10 +1,10 @@
 #include "toolkit/control.h"
 
+#include "toolkit/colour_contrast.h"
 #include "toolkit/container_base.h"
 #include "toolkit/paint_manager.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -18,19 +18,12 @@ namespace {
 
 using C = ControlUI;
 
+// The contrast below which the focus mark needs its inner ring (the usual least contrast of
+// a mark that is not text).
+constexpr double kFocusMarkContrast = 3.0;
+
 QColor toQColor(Argb argb) {
     return QColor::fromRgba(argb);
-}
-
-// Whether two opaque colours are too close for one to show on the other (a sum of the
-// channels' differences below 160 of 765).
-bool tooClose(Argb a, Argb b) {
-    int sum = 0;
-    for (const int shift : {0, 8, 16}) {
-        sum += std::abs(static_cast<int>((a >> shift) & 0xFFU) -
-                        static_cast<int>((b >> shift) & 0xFFU));
-    }
-    return sum < 160;
 }
 
 bool isWindowFocusChange(const QFocusEvent* event) {
@@ -461,11 +454,11 @@ void ControlUI::PaintFocusMark(QPainter& p) {
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QSizeF round = borderRound_.isEmpty() ? QSizeF(8, 8) : QSizeF(borderRound_);
     p.drawRoundedRect(r, round.width() / 2.0, round.height() / 2.0);
-    if ((bkColor_ >> 24) == 0xFF && tooClose(bkColor_, colour)) {
-        // A control filled with (nearly) the focus colour, as a window's main button is, hides
-        // the ring: a second one inside it, white or black as stands out from the fill.
-        const QColor fill = toQColor(bkColor_);
-        pen.setColor(fill.lightnessF() < 0.6 ? Qt::white : Qt::black);
+    // A control filled in about the mark's own colour (a window's main button, a selected
+    // tab) would hide it: a second ring inside, in the ink that stands out there, shows it.
+    const Argb bk = ShownBkColor();
+    if ((bk >> 24) == 0xFF && contrastRatio(colour, bk) < kFocusMarkContrast) {
+        pen.setColor(toQColor(contrastingInk(bk)));
         p.setPen(pen);
         p.drawRoundedRect(r.adjusted(3, 3, -3, -3), std::max(0.0, round.width() / 2.0 - 3),
                           std::max(0.0, round.height() / 2.0 - 3));
@@ -474,7 +467,7 @@ void ControlUI::PaintFocusMark(QPainter& p) {
 }
 
 void ControlUI::PaintBkColor(QPainter& p) {
-    FillBackground(p, bkColor_);
+    FillBackground(p, ShownBkColor());
 }
 
 void ControlUI::FillBackground(QPainter& p, Argb colour) const {

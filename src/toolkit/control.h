@@ -179,11 +179,15 @@ protected:
     // A new layout direction (the language changed) lays the window out again.
     void changeEvent(QEvent* event) override;
     virtual void PaintBkColor(QPainter& p);
+    // The background colour PaintBkColor fills in the control's present state (hot, pushed,
+    // selected; alpha 0: none).
+    [[nodiscard]] virtual Argb ShownBkColor() const { return bkColor_; }
     virtual void PaintBkImage(QPainter& p);
     virtual void PaintStatusImage(QPainter& p);
     virtual void PaintText(QPainter& p);
     virtual void PaintBorder(QPainter& p);
-    // The window's focus colour around a control that the keyboard gave the focus.
+    // The window's focus colour around a control that the keyboard gave the focus; on a
+    // background too close to it, with a ring of white or black inside.
     void PaintFocusMark(QPainter& p);
     // Fills the control (with its rounded corners) in `colour`; alpha 0 fills nothing.
     void FillBackground(QPainter& p, Argb colour) const;

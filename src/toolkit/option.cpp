@@ -128,12 +128,8 @@ AttributeResult OptionUI::ApplyAttribute(std::string_view key, const QString& va
     return ButtonUI::ApplyAttribute(key, value);
 }
 
-void OptionUI::PaintBkColor(QPainter& p) {
-    if (selected_ && hasColour(selectedBkColor_)) {
-        FillBackground(p, selectedBkColor_);
-    } else {
-        ButtonUI::PaintBkColor(p);
-    }
+Argb OptionUI::ShownBkColor() const {
+    return selected_ && hasColour(selectedBkColor_) ? selectedBkColor_ : ButtonUI::ShownBkColor();
 }
 
 void OptionUI::PaintStatusImage(QPainter& p) {

@@ -35,7 +35,7 @@ public:
 
 protected:
     AttributeResult ApplyAttribute(std::string_view key, const QString& value) override;
-    void PaintBkColor(QPainter& p) override;
+    [[nodiscard]] Argb ShownBkColor() const override;
     void PaintStatusImage(QPainter& p) override;
     [[nodiscard]] Argb CurrentTextColor() const override;
 

@@ -1,14 +1,18 @@
 // Windows: modal runs with their result, "windowinit", closing and its veto, input messages
 // that can be swallowed, dragging by the caption, menus that answer with 0x403, the tray's
-// 0x401, finding windows, and rebuilding from the skin file.
+// 0x401, finding windows, rebuilding from the skin file, and the focus mark on any fill.
 #include "toolkit/menu_wnd.h"
 #include "toolkit/tray_icon.h"
 #include "toolkit_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
+#include <string>
 
 namespace glide::toolkit {
 namespace {
@@ -120,6 +124,52 @@ TEST_F(WindowTest, InputMessagesComeFirstAndCanBeSwallowed) {
     swallow = false;
     testing::key(*w, Qt::Key_Return);
     EXPECT_EQ(w->notes().back(), (Recorded{"click", "ok"}));
+}
+
+// The focus mark Tab draws is the window's focus colour at the control's edge; where the
+// control is filled in about that colour (a primary button, a selected tab) a ring of white or
+// black just inside keeps it in sight, and elsewhere the fill shows inside as before.
+TEST_F(WindowTest, TheFocusMarkStandsOutOnAnyFill) {
+    struct Case {
+        const char* focus;
+        const char* fill;
+        std::optional<Argb> inner; // nullopt: no inner ring, the fill shows
+    };
+    const Case cases[] = {
+        {"#FF2A5FE0", "#FF2A5FE0", 0xFFFFFFFF}, // the mark's own colour
+        {"#FF4C8DFF", "#FF2A5FE0", 0xFFFFFFFF}, // a lighter blue on blue
+        {"#FFFFE000", "#FFFFD700", 0xFF000000}, // yellow on yellow: black stands out
+        {"#FF2A5FE0", "#FFF2F4F8", std::nullopt}, // blue on pale grey: enough as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " on " + c.fill);
+        const QString fill = QString::fromLatin1(c.fill);
+        auto w = window(QStringLiteral(R"(<Window size="240,120" focuscolor="%1">
+            <VerticalLayout bkcolor="#FFFFFFFF">
+            <Button name="button" height="40" bkcolor="%2" textcolor="#FF000000" text="Go"/>
+            <Option name="tab" height="40" selected="true" bkcolor="#FFFFFFFF"
+              selectedbkcolor="%2" text="Tab"/>
+            </VerticalLayout></Window>)")
+                            .arg(QString::fromLatin1(c.focus), fill));
+        const Argb mark = w->GetPaintManager().GetWindowAttributes().focusColor;
+        for (const char* name : {"button", "tab"}) {
+            SCOPED_TRACE(name);
+            ControlUI* focus = nullptr;
+            for (int i = 0; i < 4 && (focus == nullptr || focus->GetName() != QLatin1String(name));
+                 ++i) {
+                testing::key(*w, Qt::Key_Tab);
+                focus = w->GetPaintManager().GetFocus();
+            }
+            ASSERT_NE(focus, nullptr);
+            ASSERT_EQ(focus->GetName(), QLatin1String(name));
+            ASSERT_TRUE(focus->HasKeyboardFocus());
+            const QImage image = focus->grab().toImage();
+            const int x = image.width() / 2;
+            EXPECT_EQ(image.pixel(x, 1) & 0xFFFFFF, mark & 0xFFFFFF);
+            EXPECT_EQ(image.pixel(x, 3) & 0xFFFFFF,
+                      c.inner.value_or(parseColor(fill).value_or(0)) & 0xFFFFFF);
+        }
+    }
 }
 
 TEST_F(WindowTest, TheCaptionDragsTheWindowWhereNoControlTakesTheClick) {

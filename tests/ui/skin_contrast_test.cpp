@@ -3,6 +3,7 @@
 // on (its own for that state, or the nearest one behind it), at least 4.5 : 1. One table over
 // the skins' data, so that it keeps holding as pages are added.
 #include "toolkit/attribute_parse.h"
+#include "toolkit/colour_contrast.h"
 #include "toolkit/xml_tree.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +23,6 @@ namespace glide::toolkit {
 namespace {
 
 constexpr double kMinContrast = 4.5;
-
-double channel(unsigned v) {
-    const double c = v / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(Argb c) {
-    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) +
-           0.0722 * channel(c & 0xFF);
-}
-
-double contrast(Argb a, Argb b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // `top` laid over the opaque `under`.
 Argb over(Argb top, Argb under) {
@@ -159,7 +144,7 @@ private:
                 continue;
             }
             const Argb bg = bk ? layered(bk, own) : own;
-            const double ratio = contrast(over(fg, bg), bg);
+            const double ratio = contrastRatio(over(fg, bg), bg);
             ++textStyles;
             if (ratio < kMinContrast) {
                 findings.push_back({QFileInfo(folder_).fileName().toStdString() + "/" +
