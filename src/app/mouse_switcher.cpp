@@ -58,6 +58,12 @@ void MouseSwitcher::show(const std::vector<MouseChip>& chips, const QString& cha
             }
         }
     }
+    // Tab reaches the chips where they stand, at the top of the device card, not after every
+    // control built before them: they follow the tab stop before the strip.
+    QWidget* before = strip->previousInFocusChain();
+    while (before != nullptr && before != strip && (before->focusPolicy() & Qt::TabFocus) == 0) {
+        before = before->previousInFocusChain();
+    }
     for (std::size_t i = 0; i < shown && i < static_cast<std::size_t>(strip->GetCount()); ++i) {
         const MouseChip& chip = chips[i];
         toolkit::ControlUI* item = strip->GetItemAt(static_cast<int>(i));
@@ -73,6 +79,10 @@ void MouseSwitcher::show(const std::vector<MouseChip>& chips, const QString& cha
         if (auto* choice = toolkit::ControlCast<toolkit::OptionUI>(
                 option != nullptr ? option : item->FindSubControl(choiceName))) {
             choice->SetName(choiceName);
+            if (before != nullptr && before != strip && before != choice) {
+                QWidget::setTabOrder(before, choice);
+            }
+            before = choice;
             choice->Selected(chip.selected, false);
             choice->SetToolTip(tip);
         }

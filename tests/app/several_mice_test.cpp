@@ -35,6 +35,16 @@ QString chipText(AppRig& rig, int index, const char* part) {
     return label != nullptr ? label->GetText() : QStringLiteral("?");
 }
 
+QWidget* nextTabStop(QWidget* from) {
+    for (QWidget* w = from->nextInFocusChain(); w != nullptr && w != from;
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 void selectProfile(AppRig& rig, int profile) {
     auto* selector = rig.find<toolkit::ComboUI>("btn_Mouse_SelProfile");
     ASSERT_NE(selector, nullptr);
@@ -51,6 +61,9 @@ TEST(SeveralMice, EachOpensItsOwnPagesAndWritesOnlyItsOwnMouse) {
     ASSERT_NE(chip(rig, 0), nullptr);
     ASSERT_NE(chip(rig, 1), nullptr);
     EXPECT_EQ(chip(rig, 2), nullptr);
+    // Tab comes to the chips where they stand, before the card's picture and the pages.
+    EXPECT_EQ(nextTabStop(chip(rig, 0)), chip(rig, 1));
+    EXPECT_EQ(nextTabStop(chip(rig, 1)), rig.find("mouse_main"));
     EXPECT_EQ(chipText(rig, 0, "mouse_choice_name"), QStringLiteral("GM-1"));
     EXPECT_EQ(chipText(rig, 1, "mouse_choice_name"), QStringLiteral("R210"));
     EXPECT_TRUE(chip(rig, 0)->IsSelected());
