@@ -50,11 +50,7 @@ public:
                                      "Config", "ResPath", o.skin);
             rig.toolkit().SetResourcePath(QString::fromStdString((rig.folder() / o.skin).string()));
         }
-        nlohmann::json library = readJson(libraryFile());
-        if (o.library) {
-            o.library(library);
-            std::ofstream(libraryFile()) << library.dump(4);
-        }
+        const nlohmann::json library = readJson(libraryFile());
         groupGuid = library["MacroGrpInfo"][0]["GrpGuid"];
         macroGuid = library["MacroGrpInfo"][0]["MacroInfo"][0]["MacroGuid"];
         if (o.bind) {
@@ -65,8 +61,10 @@ public:
         rig.settle();
     }
 
+    static constexpr const char* kLibraryPath = "res/MacroDock/MacroData/macroConfig.json";
+
     [[nodiscard]] fs::path libraryFile() const {
-        return rig.folder() / "res/MacroDock/MacroData/macroConfig.json";
+        return rig.folder() / kLibraryPath;
     }
     [[nodiscard]] MacroPage& page() {
         auto* set = dynamic_cast<app::MousePageSet*>(&rig.window().pages());
@@ -214,6 +212,14 @@ private:
         }
         if (o.keyboards) {
             r.keyboardsIn(*o.keyboards);
+        }
+        // The library loads on a thread from the application's start: a changed one is in
+        // place before that, never written while it is read.
+        if (o.library) {
+            nlohmann::json library =
+                readJson(glide::testing::shippedRoot() / kLibraryPath);
+            o.library(library);
+            r.withFile(kLibraryPath, library.dump(4));
         }
         return r;
     }
