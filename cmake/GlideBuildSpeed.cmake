@@ -1,4 +1,4 @@
-# What makes a cold build fast: precompiled headers, and lighter options for test code.
+# What makes a cold build fast: precompiled headers, lighter options for test code, and lld.
 #
 # Precompiled headers: the standard library, the JSON library, the test framework and Qt are
 # parsed once per build instead of once per source file. Three families share one precompiled
@@ -27,6 +27,21 @@ option(GLIDE_PCH "Precompile the heavy library headers" ${_glide_pch_default})
 if(GLIDE_PCH AND GLIDE_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(glide_warnings INTERFACE -Wno-error=array-bounds -Wno-error=restrict
     -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=maybe-uninitialized)
+endif()
+
+# The linker: lld links a test program in a quarter of the time GNU ld takes (reading the
+# libraries' debug information is most of a link), which a build of some 130 programs feels,
+# the sanitizer builds most. GNU ld where lld is not installed.
+find_program(GLIDE_LD_LLD ld.lld)
+set(_glide_lld_default OFF)
+if(GLIDE_LD_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld GLIDE_LINKER_TAKES_LLD)
+  set(_glide_lld_default ${GLIDE_LINKER_TAKES_LLD})
+endif()
+option(GLIDE_LLD "Link with lld" ${_glide_lld_default})
+if(GLIDE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 set(GLIDE_PCH_STD <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <filesystem>
