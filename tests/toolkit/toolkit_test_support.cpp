@@ -1,6 +1,6 @@
 #include "toolkit_test_support.h"
 
-#include <cstdio>
+#include <cstdlib>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,17 +17,17 @@ QApplication& app() {
     static char* argv[] = {name, nullptr};
     static QApplication* application = [] {
         // A desktop-sized screen (the platform's own is 800 x 800, smaller than the main
-        // window, which would shrink to it): the windows keep the size of their skins. One
-        // file for every test process (programs they start read it too), replaced whole.
-        const QString config =
-            QDir::temp().filePath(QStringLiteral("glide-offscreen-1600x1000.json"));
-        const QString part = config + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-        if (QFile f(part); f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // window, which would shrink to it): the windows keep the size of their skins. A file
+        // of this process's own (programs it starts read it too), removed at its exit: a file
+        // shared by every test process could be gone just when one of them starts.
+        static const QString config =
+            QDir::temp().filePath(QStringLiteral("glide-offscreen-1600x1000-%1.json")
+                                      .arg(QCoreApplication::applicationPid()));
+        if (QFile f(config); f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             f.write(R"({"screens":[{"name":"test","x":0,"y":0,"width":1600,"height":1000,)"
                     R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
-            f.close();
-            std::rename(part.toLocal8Bit().constData(), config.toLocal8Bit().constData());
         }
+        std::atexit([] { QFile::remove(config); });
         qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
         qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
