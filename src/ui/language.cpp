@@ -3,8 +3,6 @@
 #include "settings/ini_file.h"
 #include "settings/language_locales.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -146,13 +144,6 @@ LanguageTables LanguageTables::load(const std::filesystem::path& file) {
     t.mouseFunction = ini.sectionEntries("MouseFunction", kWholeText);
     t.controls = readControls(ini);
     return t;
-}
-
-void applyLayoutDirection(const LanguageTables& tables) {
-    const Qt::LayoutDirection direction = tables.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
-    if (QGuiApplication::layoutDirection() != direction) {
-        QGuiApplication::setLayoutDirection(direction);
-    }
 }
 
 std::optional<QString> queryControlText(const LanguageTables& tables, const QString& id,
