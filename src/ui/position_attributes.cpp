@@ -4,10 +4,9 @@
 #include "toolkit/paint_manager.h"
 #include "util/log.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace glide::ui {
 
@@ -219,7 +218,8 @@ QString pictureName(const QString& name, std::vector<std::string>* problems) {
     return name;
 }
 
-void readContainerInfo(const json& info, ContainerAttributes& c, std::vector<std::string>* problems) {
+void readContainerInfo(const json& info, ContainerAttributes& c,
+                       std::vector<std::string>* problems) {
     try {
         if (auto name = stringMember(info, "containname")) {
             c.name = std::move(*name);
@@ -253,9 +253,8 @@ void readControl(const json& entry, ContainerAttributes& c, std::vector<std::str
         return;
     }
     const auto type = entry.find("type");
-    auto record = makeControlAttributes(type != entry.end() && type->is_string()
-                                            ? type->get<std::string>()
-                                            : std::string());
+    auto record = makeControlAttributes(
+        type != entry.end() && type->is_string() ? type->get<std::string>() : std::string());
     if (!record->ReadJson(entry) && problems != nullptr) {
         problems->push_back("entry " + record->ControlName().toStdString() + " read in part");
     }
@@ -290,12 +289,15 @@ ContainerAttributes readContainer(const json& doc, std::vector<std::string>* pro
 }
 
 bool applyContainer(const ContainerAttributes& container, toolkit::PaintManagerUI& pm) {
-    toolkit::ControlUI* target = container.name.isEmpty() ? nullptr : pm.FindControl(container.name);
+    toolkit::ControlUI* target =
+        container.name.isEmpty() ? nullptr : pm.FindControl(container.name);
     if (target == nullptr) {
         util::debugLog("背景图片设置异常 未找到控件 %s\n", container.name.toUtf8().constData());
         return false;
     }
     set(*target, "bkimage", container.bkimage);
+    // The picture is drawn as it is in either direction, so its marks keep their places on it.
+    target->SetMirror(false);
     for (const auto& c : container.controls) {
         c->Apply(pm, container.pictures);
     }

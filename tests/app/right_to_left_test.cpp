@@ -155,6 +155,40 @@ TEST(RightToLeft, ASliderPressedAtItsRightEndSendsItsLowestValue) {
     choose(rig, "lan_en");
 }
 
+// The mouse pictures are drawn as they are right to left, so the marks their position files
+// place sit where the files say, on the buttons they stand for; the picture itself takes its
+// mirrored place.
+TEST(RightToLeft, TheMarksOfAMousePictureStayOnTheirButtons) {
+    AppRig rig;
+    rig.start();
+    toolkit::testing::click(rig.window(), *rig.find("opt_MousePage_Key"));
+    rig.settle();
+    const Places english = namedPlaces(rig);
+    choose(rig, "lan_ar");
+    const Places arabic = namedPlaces(rig);
+    const int width = rig.window().GetWidget()->width();
+    int marks = 0;
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}) {
+        const std::string name = "btn_MouseKey_Mark" + std::to_string(n);
+        SCOPED_TRACE(name);
+        ControlUI* mark = rig.find(name.c_str());
+        ASSERT_NE(mark, nullptr);
+        if (!mark->isVisible()) {
+            continue;
+        }
+        EXPECT_EQ(mark->geometry(), mark->GetFloatPos()) << "as the position file places it";
+        ++marks;
+    }
+    EXPECT_EQ(marks, 11);
+    for (const char* picture : {"mouse_click", "mouse_click_back"}) {
+        SCOPED_TRACE(picture);
+        const QRect ltr = english.at(picture);
+        EXPECT_EQ(arabic.at(picture),
+                  QRect(width - ltr.left() - ltr.width(), ltr.top(), ltr.width(), ltr.height()));
+    }
+    choose(rig, "lan_en");
+}
+
 // With the keyboard alone: Tab reaches the slider, which then shows the focus mark, and right
 // to left the left arrow raises the value (towards the bar's far end) and the right one lowers
 // it; each step reaches the mouse.
