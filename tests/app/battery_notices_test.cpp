@@ -116,6 +116,14 @@ TEST(BatteryNotices, WithoutAServiceTheTrayTellsAndTheTooltipFollows) {
     EXPECT_TRUE(rig.window().trayIcon().LastMessage().contains(QStringLiteral("15 %")))
         << rig.window().trayIcon().LastMessage().toStdString();
     EXPECT_TRUE(rig.window().trayIcon().ToolTipText().contains(QStringLiteral("14 %")));
+
+    // The DPI button of the mouse: the tooltip has the new level's DPI.
+    const QString before = rig.window().trayIcon().ToolTipText();
+    rig.mouse().press(emulator::Button::DpiUp);
+    EXPECT_TRUE(rig.pumpUntil([&] { return rig.window().trayIcon().ToolTipText() != before; }))
+        << before.toStdString();
+    EXPECT_TRUE(rig.window().trayIcon().ToolTipText().contains(QStringLiteral("DPI: 3200")))
+        << rig.window().trayIcon().ToolTipText().toStdString();
 }
 
 TEST(BatteryNotices, ThresholdZeroTurnsThemOff) {
