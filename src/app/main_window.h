@@ -242,6 +242,10 @@ private:
     // each one marks its item and asks for its apply, the next one waits for that apply's end.
     // `applyEnded`: called at the end of an apply (which may not have cleared applyBusy yet).
     void sendPendingOptions(bool applyEnded);
+    // Puts the report rate the mouse's own button chose into the document once no apply and
+    // no page change owns it; when the apply that ran wrote the rate, the mouse's choice is
+    // written again, for it may have been overwritten.
+    void takeDeviceRate();
     toolkit::LResult onViewRefresh(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onBleEvent(const toolkit::WindowMessage& m, bool& handled);
     toolkit::LResult onRecordKey(const toolkit::WindowMessage& m, bool& handled);
@@ -452,6 +456,13 @@ private:
     };
     std::vector<DeferredBleAnswer> deferredBleAnswers_; // answers while an apply ran
     PendingOptions pendingOptions_; // option messages that wait for an apply to end
+    struct DeviceRate {
+        int profile = 0;
+        bool wired = true;
+        int index = 0;
+        bool duringApply = false; // an apply may have written the rate since the press
+    };
+    std::optional<DeviceRate> deviceRate_; // the mouse's rate button while an apply ran
     std::unique_ptr<AppProfileFollower> appProfiles_;
     MouseSwitcher switcher_;
     struct OtherMouse {

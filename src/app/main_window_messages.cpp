@@ -335,6 +335,7 @@ LResult CZPHMainWnd::onApplyIndicator(const WindowMessage& m, bool& handled) {
         publishShown();
         pages_->refresh();
         applyDeferredBleAnswers();
+        takeDeviceRate();
         sendPendingOptions(true);
         return 0;
     }
@@ -345,6 +346,7 @@ LResult CZPHMainWnd::onApplyIndicator(const WindowMessage& m, bool& handled) {
 LResult CZPHMainWnd::onPollRestart(const WindowMessage& /*m*/, bool& handled) {
     handled = true;
     runFirstContactChoice(); // a choice made while the apply that asked was ending
+    takeDeviceRate();        // posted once the apply has cleared applyBusy
     if (!app_.link().bleActive() && conn_.presentCount > 0) {
         startPollTimer();
     }

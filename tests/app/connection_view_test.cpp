@@ -2,7 +2,9 @@
 // and battery, the poll and its battery colours, the DPI popup on the mouse's DPI button,
 // unplugging and plugging, and the dongle without its mouse.
 #include "app_rig.h"
+#include "catalogue/feature_profile.h"
 #include "config/apply_image.h"
+#include "config/profile_signatures.h"
 #include "device/window_messages.h"
 #include "settings/ini_file.h"
 #include "toolkit/option.h"
@@ -10,11 +12,13 @@
 #include "ui/colour_template.h"
 #include "ui/popups/popups.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QImage>
-
-#include <nlohmann/json.hpp>
 
 namespace glide::app::testing {
 namespace {
@@ -274,6 +278,71 @@ TEST(ConnectionView, AfterAConnectionChangeTheRateShownIsTheOneTheMouseHolds) {
         }
         EXPECT_EQ(w.connection().connectionType, step.connectionType) << step.what;
         EXPECT_EQ(config::reportRateCode("GM-1", shownRate(rig)), heldRateCode(rig)) << step.what;
+    }
+}
+
+// The mouse's rate button pressed while an apply owns the document: its choice reaches the
+// document once the apply ends and stays on the mouse, also when that apply wrote the rate
+// (a full write of a profile marked for one puts the document's old rate back, and the
+// window then writes the mouse's choice again).
+TEST(ConnectionView, TheMousesRateButtonDuringAnApplyWins) {
+    struct Case {
+        const char* what;
+        bool fullWrite;
+    };
+    for (const Case c : {Case{"a DPI level apply", false}, Case{"a full write", true}}) {
+        SCOPED_TRACE(c.what);
+        AppRig rig;
+        rig.start();
+        rig.settle();
+        CZPHMainWnd& w = rig.window();
+        auto& docs = rig.app().documents(rig.app().devices().record(kWiredEntry));
+        const int before = shownRate(rig);
+        ASSERT_EQ(config::reportRateCode("GM-1", before), heldRateCode(rig));
+
+        // The next apply presses the button as it starts and waits until the window has
+        // taken the mouse's news, so that the news comes while the apply runs.
+        // The next run records how that apply went.
+        std::atomic<bool> armed{true};
+        std::promise<void> go;
+        std::optional<config::ApplyPath> path;
+        config::ApplySequence& sequence = rig.app().applySequence();
+        sequence.setBeforeEachRun([&, taken = go.get_future().share()] {
+            if (armed.exchange(false)) {
+                rig.mouse().press(Button::Rate);
+                taken.wait_for(std::chrono::seconds(5));
+            } else if (!path) {
+                path = sequence.lastReport().path;
+            }
+        });
+        if (c.fullWrite) {
+            // As a write cut short leaves it: profile 0 marked for a full rewrite.
+            settings::iniModify(catalogue::featureFile(docs.folder),
+                                [](settings::IniDocument& ini) {
+                                    config::putPending(ini, 0, true);
+                                    return true;
+                                });
+            w.SendMessage(device::msg::WM_ApplyAll, 0, 0);
+        } else {
+            toolkit::testing::click(w, *rig.find("chk_MouseAdv_SelDPI4"));
+        }
+        const bool told = rig.pumpUntil([&] { return shownRate(rig) != before; });
+        const int chosen = heldRateCode(rig);
+        go.set_value();
+        ASSERT_TRUE(told);
+        rig.settle();
+        rig.settle(); // the rate written again after a full write
+
+        EXPECT_EQ(heldRateCode(rig), chosen);
+        EXPECT_EQ(config::reportRateCode("GM-1", docs.config.profiles[0].usbRateIndex), chosen);
+        EXPECT_EQ(config::reportRateCode("GM-1", shownRate(rig)), chosen);
+        // Applying again keeps it.
+        toolkit::testing::click(w, *rig.find("btn_Mouse_Apply"));
+        rig.settle();
+        EXPECT_EQ(heldRateCode(rig), chosen);
+        sequence.setBeforeEachRun({});
+        ASSERT_TRUE(path.has_value());
+        EXPECT_EQ(*path == config::ApplyPath::FullWrite, c.fullWrite);
     }
 }
 
