@@ -317,7 +317,8 @@ void CZPHMainWnd::CloseSettingWindow() {
 }
 
 void CZPHMainWnd::openLink(const char* key) {
-    ui::openSettingsLink(app_.settings(), key, [this](const QUrl& url) { return app_.openUrl(url); });
+    ui::openSettingsLink(app_.settings(), key,
+                         [this](const QUrl& url) { return app_.openUrl(url); });
 }
 
 void CZPHMainWnd::openGuide() {
@@ -461,7 +462,10 @@ void CZPHMainWnd::saveDocuments() {
     }
     // The signatures are in DeviceFeature.ini since they were drawn; written again from
     // memory here they could undo what another program (glidectl) wrote there since.
-    if (saveConfiguration(*docs).tookOtherChanges && !exitDone_) {
+    const macros::SaveOutcome saved = saveConfiguration(*docs);
+    if (!saved.saved) {
+        ShowNotSaved(saved.error);
+    } else if (saved.tookOtherChanges && !exitDone_) {
         pages_->refresh();
     }
 }

@@ -146,6 +146,9 @@ public:
     void ShowMouseInfo(const QString& key);
     // Shows `text` in the non-modal information box, titled with the Mouse text "Tip".
     void ShowMouseMessage(const QString& text);
+    // Tells that a document was not saved (the Mouse text "NotSaved" with `why`); nothing
+    // while the program ends.
+    void ShowNotSaved(const std::string& why);
     // Delivers pending hotplug events of the backend (also driven by its descriptor).
     void PollHotplug();
 

@@ -470,6 +470,13 @@ void CZPHMainWnd::ShowMouseMessage(const QString& text) {
                         text, language_.mouse.text(QStringLiteral("MessageOK"))));
 }
 
+void CZPHMainWnd::ShowNotSaved(const std::string& why) {
+    if (!exitDone_) {
+        ShowMouseMessage(
+            mouseText("NotSaved").replace(QStringLiteral("%1"), QString::fromStdString(why)));
+    }
+}
+
 LResult CZPHMainWnd::onLanguageSelected(const WindowMessage& m, bool& /*handled*/) {
     const auto index = m.text() != nullptr ? ui::languageIndex(*m.text()) : std::nullopt;
     if (!index) {

@@ -12,9 +12,9 @@
 #include "ui/skin.h"
 #include "util/log.h"
 
-#include <QStandardPaths>
-
 #include <algorithm>
+
+#include <QStandardPaths>
 
 namespace glide::app {
 
@@ -151,9 +151,13 @@ void MousePageSet::leave() {
 }
 
 void MousePageSet::saveAndRefreshMacros() {
-    if (documents_ != nullptr && !app_.flags().applyBusy.load() &&
-        saveConfiguration(*documents_).tookOtherChanges && pages_) {
-        load(); // the document took glidectl's changes
+    if (documents_ != nullptr && !app_.flags().applyBusy.load()) {
+        const macros::SaveOutcome saved = saveConfiguration(*documents_);
+        if (!saved.saved && app_.mainWindow() != nullptr) {
+            app_.mainWindow()->ShowNotSaved(saved.error);
+        } else if (saved.tookOtherChanges && pages_) {
+            load(); // the document took glidectl's changes
+        }
     }
     app_.sink().post(device::msg::WM_MacroRefresh, 1, 0);
 }
@@ -293,9 +297,9 @@ std::optional<std::filesystem::path> MousePageSet::chooseConfigFile(bool save,
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     }
     const QString pattern =
-        QStringLiteral("*") + QString::fromUtf8(config::pages::kMouseConfigExtension.data(),
-                                                static_cast<qsizetype>(
-                                                    config::pages::kMouseConfigExtension.size()));
+        QStringLiteral("*") +
+        QString::fromUtf8(config::pages::kMouseConfigExtension.data(),
+                          static_cast<qsizetype>(config::pages::kMouseConfigExtension.size()));
     const auto chosen = chooseFile(save, save ? folder / proposedName.toStdString() : folder,
                                    mouseText(QStringLiteral("ConfigFileFilter")), pattern);
     if (chosen) {

@@ -322,6 +322,14 @@ macros::SaveOutcome MouseConfig::save(const fs::path& path) {
         merged = document != toJson();
         macros::reportMergeConflicts(path, conflicts);
     }
+    if (!invalid && !theirs.is_null() && theirs == document) {
+        // The file holds it already: nothing to write (and nothing to fail on a full disk).
+        macros::SaveOutcome held;
+        held.saved = true;
+        held.tookOtherChanges = merged;
+        base = {path, std::move(document)};
+        return held;
+    }
     macros::SaveOutcome outcome =
         macros::saveDocumentFile(path, macros::dumpJson(document), invalid);
     if (outcome.saved) {

@@ -80,8 +80,8 @@ int AppSettings::value(SetKey key) const {
     return iniReadInt(file_, kSet, setKeyName(key));
 }
 
-bool AppSettings::setValue(SetKey key, int value) {
-    return iniWriteInt(file_, kSet, setKeyName(key), value);
+bool AppSettings::setValue(SetKey key, int value, std::string* error) {
+    return iniWriteInt(file_, kSet, setKeyName(key), value, error);
 }
 
 int AppSettings::lowBatteryNotice() const {

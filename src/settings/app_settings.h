@@ -51,7 +51,8 @@ public:
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
     [[nodiscard]] int value(SetKey key) const;
-    bool setValue(SetKey key, int value);
+    // Returns false when Set.ini could not be written (why in `error` when given).
+    bool setValue(SetKey key, int value, std::string* error = nullptr);
     // The factory value of an advanced key from section Reset.
     [[nodiscard]] int resetValue(SetKey key) const;
     // Copies every advanced key present in section Reset into section Set. Returns false when

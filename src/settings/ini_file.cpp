@@ -218,8 +218,7 @@ IniDocument::sectionEntries(std::string_view section, std::size_t maxUnits) cons
     }
     for (std::size_t i = span->header + 1; i < span->end; ++i) {
         if (const auto kl = keyLine(lines_[i].text)) {
-            out.emplace_back(std::string(kl->name),
-                             util::truncateUtf16(kl->value, maxUnits));
+            out.emplace_back(std::string(kl->name), util::truncateUtf16(kl->value, maxUnits));
         }
     }
     return out;
@@ -338,26 +337,31 @@ std::vector<std::pair<std::string, std::string>> iniReadSection(const std::files
     return loadIni(path).sectionEntries(section);
 }
 
-bool iniModify(const std::filesystem::path& path, const std::function<bool(IniDocument&)>& change) {
+bool iniModify(const std::filesystem::path& path, const std::function<bool(IniDocument&)>& change,
+               std::string* error) {
     std::lock_guard lock(writeMutex());
+    const auto failed = [&](std::string why) {
+        util::debugLog("ini: %s\n", why.c_str());
+        if (error != nullptr) {
+            *error = std::move(why);
+        }
+        return false;
+    };
     // A file that is there but cannot be read is never replaced by the few lines written now.
     std::error_code ec;
     std::string readError;
     const auto bytes = util::readWholeFile(path, &readError);
     if (!bytes &&
         std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
-        util::debugLog("ini: %s: not replaced\n",
-                       readError.empty() ? path.string().c_str() : readError.c_str());
-        return false;
+        return failed((readError.empty() ? path.string() : readError) + ": not replaced");
     }
     IniDocument doc = bytes ? IniDocument::parse(*bytes) : IniDocument{};
     if (!change(doc)) {
         return true; // nothing to change: the file stays as it is
     }
-    std::string error;
-    if (!util::saveFileAtomically(path, doc.serialize(), &error)) {
-        util::debugLog("ini: %s\n", error.c_str());
-        return false;
+    std::string saveError;
+    if (!util::saveFileAtomically(path, doc.serialize(), &saveError)) {
+        return failed(saveError);
     }
     return true;
 }
@@ -371,11 +375,14 @@ bool iniWriteString(const std::filesystem::path& path, std::string_view section,
 }
 
 bool iniWriteInt(const std::filesystem::path& path, std::string_view section, std::string_view key,
-                 int value) {
-    return iniModify(path, [&](IniDocument& doc) {
-        doc.writeInt(section, key, value);
-        return true;
-    });
+                 int value, std::string* error) {
+    return iniModify(
+        path,
+        [&](IniDocument& doc) {
+            doc.writeInt(section, key, value);
+            return true;
+        },
+        error);
 }
 
 bool iniDeleteKey(const std::filesystem::path& path, std::string_view section,

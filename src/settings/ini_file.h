@@ -97,18 +97,21 @@ std::vector<std::pair<std::string, std::string>> iniReadSection(const std::files
                                                                 std::string_view section);
 
 // Each write loads the file, changes it and saves it atomically. Returns false (and logs the
-// reason) when the file cannot be written; the file is then unchanged.
+// reason, also into `error` when given) when the file cannot be written; the file is then
+// unchanged.
 bool iniWriteString(const std::filesystem::path& path, std::string_view section,
                     std::string_view key, std::string_view value);
 bool iniWriteInt(const std::filesystem::path& path, std::string_view section, std::string_view key,
-                 int value);
+                 int value, std::string* error = nullptr);
 bool iniDeleteKey(const std::filesystem::path& path, std::string_view section,
                   std::string_view key);
 bool iniDeleteSection(const std::filesystem::path& path, std::string_view section);
 
 // Loads the file, lets `change` edit it and saves it atomically when `change` returns true:
 // several changes land together or not at all. Returns false when the save failed, and
-// without saving when the file is there but cannot be read (a folder, no permission).
-bool iniModify(const std::filesystem::path& path, const std::function<bool(IniDocument&)>& change);
+// without saving when the file is there but cannot be read (a folder, no permission); why is
+// logged, and put into `error` when given.
+bool iniModify(const std::filesystem::path& path, const std::function<bool(IniDocument&)>& change,
+               std::string* error = nullptr);
 
 } // namespace glide::settings

@@ -162,9 +162,17 @@ std::optional<util::ProgramCall> AdvancedPage::systemSettings() const {
 }
 
 void AdvancedPage::store(SetKey key, int value, bool tell) {
-    if (!ctx_.host.appSettings().setValue(key, value)) {
+    std::string why;
+    if (!ctx_.host.appSettings().setValue(key, value, &why)) {
         util::debugLog("Set.ini: %s was not written\n",
                        std::string(settings::setKeyName(key)).c_str());
+        // The user's change is told as refused, and the page shows again what Set.ini (and
+        // so the mouse) holds.
+        if (tell && !refreshing_ && !ctx_.loading) {
+            ctx_.host.showMessage(ctx_.host.mouseText(QStringLiteral("NotSaved"))
+                                      .replace(QStringLiteral("%1"), QString::fromStdString(why)));
+            refresh();
+        }
         return;
     }
     if (tell && !refreshing_ && !ctx_.loading) {
@@ -177,8 +185,8 @@ void AdvancedPage::onOption(toolkit::TNotifyUI& msg, int /*index*/) {
     if (refreshing_) {
         return;
     }
-    const OptionControl* control = byName(kOptionControls, &OptionControl::control,
-                                          msg.senderName());
+    const OptionControl* control =
+        byName(kOptionControls, &OptionControl::control, msg.senderName());
     auto* option = toolkit::ControlCast<toolkit::OptionUI>(msg.sender);
     if (control == nullptr || option == nullptr) {
         return;
@@ -193,8 +201,8 @@ void AdvancedPage::onOption(toolkit::TNotifyUI& msg, int /*index*/) {
             continue;
         }
         const auto* box = ctx_.find<toolkit::OptionUI>(name(o.control));
-        const int value = box != nullptr ? (box->IsSelected() ? 1 : 0)
-                                         : ctx_.host.appSettings().value(o.key);
+        const int value =
+            box != nullptr ? (box->IsSelected() ? 1 : 0) : ctx_.host.appSettings().value(o.key);
         store(o.key, value, o.key == control->key);
     }
 }
@@ -229,10 +237,9 @@ void AdvancedPage::onEditDone(toolkit::TNotifyUI& msg, int /*index*/) {
     if (s == nullptr || refreshing_) {
         return;
     }
-    const int current = normalValue(*advancedSetting(s->key),
-                                    ctx_.host.appSettings().value(s->key), rangeOf(*s));
-    const std::optional<int> typed =
-        typedValue(msg.sender->GetText().toStdString(), rangeOf(*s));
+    const int current =
+        normalValue(*advancedSetting(s->key), ctx_.host.appSettings().value(s->key), rangeOf(*s));
+    const std::optional<int> typed = typedValue(msg.sender->GetText().toStdString(), rangeOf(*s));
     // Text that holds no number, or the value again (Enter, then the focus leaves): the value
     // stays and is shown again.
     if (!typed || *typed == current) {

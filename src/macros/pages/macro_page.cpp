@@ -110,6 +110,14 @@ void MacroPage::tip(const QString& textKey) {
 bool MacroPage::accepted(const EditResult& result) {
     tookOtherChanges_ = tookOtherChanges_ || result.save.tookOtherChanges;
     if (result.done()) {
+        // The library keeps the change, and the next save that works writes it.
+        if (!result.save.saved) {
+            host_.showInfo(
+                text("Tip"),
+                text("NotSaved")
+                    .replace(QStringLiteral("%1"), QString::fromStdString(result.save.error)),
+                text("MessageOK"));
+        }
         return true;
     }
     if (!result.message.empty()) {
