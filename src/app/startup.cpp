@@ -112,8 +112,8 @@ void scheduleScreenshot(Application& app, const StartOptions& options) {
 std::optional<std::filesystem::path> prepareDataFolder(const std::filesystem::path& explicitRoot,
                                                        bool& seeded, std::string_view locale) {
     seeded = false;
-    if (!explicitRoot.empty() && std::filesystem::is_directory(explicitRoot / "res")) {
-        return explicitRoot; // a folder that already holds data is used as it is
+    if (auto existing = util::existingDataFolder(explicitRoot)) {
+        return existing;
     }
     const util::DataLocation loc = util::defaultDataLocation(explicitRoot);
     const std::filesystem::path settingsFile = loc.dataRoot / "res" / "Set.ini";

@@ -17,8 +17,8 @@ std::optional<std::filesystem::path> CliContext::dataRoot() {
     }
     const util::DataLocation loc = util::defaultDataLocation(options_.data);
     std::string error;
-    if (!options_.data.empty() && std::filesystem::is_directory(options_.data / "res")) {
-        dataRoot_ = options_.data; // an explicit folder that already holds data is used as it is
+    if (auto existing = util::existingDataFolder(options_.data)) {
+        dataRoot_ = std::move(existing);
     } else if (util::seedDataFolder(loc.shippedRoot, loc.dataRoot, &error)) {
         dataRoot_ = loc.dataRoot;
     } else {

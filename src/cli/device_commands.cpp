@@ -159,7 +159,8 @@ int runState(CliContext& c, CommandArgs args) {
                     "signatures: %d %d %d %d\n",
                     record->matchedName.c_str(), record->isWired() ? "cable" : "dongle",
                     link != 0 ? "up" : "down", level, charging ? " (charging)" : "", sensor,
-                    shownProfile(profile), signatures[0], signatures[1], signatures[2], signatures[3]);
+                    shownProfile(profile), signatures[0], signatures[1], signatures[2],
+                    signatures[3]);
     }
     return kExitOk;
 }
@@ -177,6 +178,10 @@ int runDpi(CliContext& c, CommandArgs args) {
         return kExitDeviceError;
     }
     const auto profile = profileOf(c, *record, rq.i32(8));
+    if (!profile.error.empty()) {
+        printError(profile.error); // without its gear table no DPI can be told
+        return kExitFailure;
+    }
     if (!query(c, device::kGroupDpiTable)) {
         return kExitDeviceError;
     }

@@ -328,6 +328,15 @@ DataLocation defaultDataLocation(const fs::path& overrideRoot) {
     return loc;
 }
 
+std::optional<fs::path> existingDataFolder(const fs::path& explicitRoot) {
+    std::error_code ec;
+    if (explicitRoot.empty() || !fs::is_directory(explicitRoot / "res", ec)) {
+        return std::nullopt;
+    }
+    removeStaleTemporaries(explicitRoot);
+    return explicitRoot;
+}
+
 FileStamp FileStamp::of(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {

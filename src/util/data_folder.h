@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace glide::util {
@@ -31,6 +32,11 @@ struct DataLocation {
 // - data root: `overrideRoot` when not empty, else $GLIDE_DATA, else <build>/data when the
 //   program runs from its build tree, else $XDG_DATA_HOME/glide (~/.local/share/glide).
 DataLocation defaultDataLocation(const std::filesystem::path& overrideRoot = {});
+
+// `explicitRoot` (a --data folder) when it already holds data (res/): it is used as it is,
+// not seeded, and the stale temporaries of saves cut short are removed from it as seeding
+// removes them. nullopt when it is empty or holds no res/.
+std::optional<std::filesystem::path> existingDataFolder(const std::filesystem::path& explicitRoot);
 
 // The size and modification time of a regular file (zero when there is none).
 struct FileStamp {

@@ -3,6 +3,8 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -226,12 +228,69 @@ TEST_F(Glidectl, MacrosSendWritesTheButtonsOnly) {
 TEST_F(Glidectl, AnUnreadableCatalogueIsADataErrorForEveryCommand) {
     ASSERT_EQ(run({"list"}).exitCode, 0); // the data folder is seeded
     data_.write("res/Home/Icons/Ndevice.zip", "not an archive");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"list"}, {"state"}, {"apply", "--full"}, {"readback"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list"},
+                                                 {"state"},
+                                                 {"dpi"},
+                                                 {"dpi", "1", "800"},
+                                                 {"lighting", "mode", "1"},
+                                                 {"rate", "500"},
+                                                 {"profile", "2"},
+                                                 {"set", "SleepTime", "5"},
+                                                 {"get"},
+                                                 {"buttons"},
+                                                 {"button", "2", "1"},
+                                                 {"apply", "--full"},
+                                                 {"readback"},
+                                                 {"macros", "send"},
+                                                 {"config", "reset"}}) {
         const auto r = run(args);
         EXPECT_EQ(r.exitCode, 1) << args[0] << ": " << r.err;
         EXPECT_NE(r.err.find("catalogue"), std::string::npos) << r.err;
     }
+}
+
+// Errors of the data name the file and exit with 1, never blamed on the mouse: a feature
+// profile beyond what the protocol carries, and a Set.ini without the factory values a reset
+// takes (which then changes nothing).
+TEST_F(Glidectl, BrokenFilesAreDataErrorsThatNameTheFile) {
+    ASSERT_EQ(run({"list"}).exitCode, 0);
+    const auto feature = data_ / "res/MouseDock/MouseA/Config/DeviceFeature.ini";
+    const std::string shipped = glide::testing::readFile(feature);
+    data_.write("res/MouseDock/MouseA/Config/DeviceFeature.ini", "[KEYMAP]\nKeyNum=99999\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"apply", "--full"}, {"dpi"}}) {
+        const auto r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find("DeviceFeature.ini: [KEYMAP] KeyNum=99999 is outside 0..20"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("did not reach"), std::string::npos) << r.err;
+    }
+    data_.write("res/MouseDock/MouseA/Config/DeviceFeature.ini", shipped);
+
+    const auto config = data_ / "res/MouseDock/MouseA/Config/MouseConfig.json";
+    ASSERT_EQ(run({"dpi", "1", "800"}).exitCode, 0);
+    const std::string changed = glide::testing::readFile(config);
+    data_.write("res/Set.ini", "[Set]\nLanguage=1\n");
+    const auto reset = run({"config", "reset"});
+    EXPECT_EQ(reset.exitCode, 1);
+    EXPECT_NE(reset.err.find("Set.ini: has no [Reset] section: nothing was reset"),
+              std::string::npos)
+        << reset.err;
+    EXPECT_EQ(glide::testing::readFile(config), changed);
+}
+
+// What a save cut short by a kill left in the data folder goes at the next start, also when
+// the folder is named with --data and already holds data; a save in progress stays.
+TEST_F(Glidectl, StaleTemporariesGoAtTheNextStart) {
+    ASSERT_EQ(run({"list"}).exitCode, 0);
+    const auto stale = data_.write("res/MouseDock/MouseA/Config/.MouseConfig.json.Ab3dE9", "half");
+    const auto fresh = data_.write("res/.Set.ini.Zz0aQ1", "saving now");
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() -
+                                                std::chrono::minutes(5));
+    ASSERT_EQ(run({"list"}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 TEST_F(Glidectl, ACorruptMacroLibraryBlocksOnlyMacroWork) {
@@ -256,8 +315,9 @@ TEST_F(Glidectl, ACorruptMacroLibraryBlocksOnlyMacroWork) {
 TEST_F(Glidectl, HelpListsTheExitCodes) {
     const auto r = run({"--help"});
     ASSERT_EQ(r.exitCode, 0);
-    for (const char* line : {"exit codes:", "  1  data error", "  2  usage error", "  3  no device",
-                             "  4  the device did not take it", "  5  busy", "  6  glidectl doctor"}) {
+    for (const char* line :
+         {"exit codes:", "  1  data error", "  2  usage error", "  3  no device",
+          "  4  the device did not take it", "  5  busy", "  6  glidectl doctor"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
 }
