@@ -12,6 +12,7 @@ namespace glide::emulator {
 
 namespace {
 constexpr auto kRequestTimeout = std::chrono::seconds(5);
+constexpr auto kRefusalWait = std::chrono::seconds(1);
 } // namespace
 
 ClientLink::ClientLink(int fd) : fd_(fd), reader_([this] { readLoop(); }) {
@@ -134,7 +135,10 @@ void ClientLink::dispatch(const std::string& packet) {
 }
 
 std::string ClientLink::refusal() {
-    std::lock_guard lock(mutex_);
+    // A refused client's first request may fail before the reader has taken the refusal off
+    // the socket: it comes before the end of the connection.
+    std::unique_lock lock(mutex_);
+    answered_.wait_for(lock, kRefusalWait, [&] { return !alive_ || !refusal_.empty(); });
     return refusal_;
 }
 

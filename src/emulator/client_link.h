@@ -37,7 +37,8 @@ public:
     // the daemon is gone or silent (5 s). Any thread.
     std::optional<std::string> request(std::string_view body);
     // What the daemon said when it refused this client or a request ("0 error TEXT"), or ""
-    // when it has not. Any thread.
+    // when it has not; waits up to a second for the refusal or the end of the connection.
+    // Any thread.
     std::string refusal();
 
     // The queue of input reports of daemon handle `handle` (made on first use; closed when

@@ -187,6 +187,27 @@ TEST(VmouseDaemon, FaultsReachTheClient) {
     EXPECT_TRUE(handle->setFeature(frameReport(0x03, 0, 0, 1, {2})));
 }
 
+// A daemon that has as many clients as it serves refuses the next one, which says why rather
+// than that no virtual mouse answers; once one leaves, the next gets in.
+TEST(VmouseDaemon, AClientRefusedForTooManyClientsIsToldWhy) {
+    DaemonRig rig;
+    std::vector<std::unique_ptr<DaemonClientBackend>> clients;
+    std::string error;
+    for (int i = 0; i < 64; ++i) {
+        auto backend = DaemonClientBackend::connect(rig.socket, &error);
+        if (backend == nullptr) {
+            break;
+        }
+        clients.push_back(std::move(backend));
+    }
+    ASSERT_FALSE(clients.empty());
+    ASSERT_LT(clients.size(), 64U) << "no client was refused";
+    EXPECT_NE(error.find("refused: too many clients"), std::string::npos) << error;
+    EXPECT_EQ(error.find("no virtual mouse answers"), std::string::npos) << error;
+    clients.pop_back();
+    EXPECT_NE(rig.client(), nullptr);
+}
+
 TEST(VmouseDaemon, MalformedRequestsAreRefusedAndTheDaemonCarriesOn) {
     DaemonRig rig(Connections::Cable);
     std::string error;
