@@ -182,12 +182,19 @@ bool sendPacket(int fd, std::string_view packet) {
 
 bool receivePacket(int fd, std::string& out) {
     out.resize(kMaxPacket + 1); // reused by callers that keep `out`: no allocation per packet
+    bool resetSeen = false;
     while (true) {
         const auto n = ::recv(fd, out.data(), out.size(), MSG_TRUNC);
         if (n > 0) {
             const auto size = static_cast<std::size_t>(n);
             out.resize(size > kMaxPacket ? 0 : size);
             return true;
+        }
+        // A peer that closed with a packet of ours unread resets the connection, and the reset
+        // is told before the packets it sent first (a refusal, say): those are still queued.
+        if (n < 0 && errno == ECONNRESET && !resetSeen) {
+            resetSeen = true;
+            continue;
         }
         if (n == 0 || errno != EINTR) {
             out.clear();

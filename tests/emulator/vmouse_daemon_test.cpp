@@ -208,6 +208,22 @@ TEST(VmouseDaemon, AClientRefusedForTooManyClientsIsToldWhy) {
     EXPECT_NE(rig.client(), nullptr);
 }
 
+// The daemon refuses a client by sending why and closing, often before it reads the client's
+// first request: the close then resets the connection, and the reset must not hide the packet
+// that came before it.
+TEST(VmouseDaemon, APacketSentBeforeAResetIsStillRead) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
+    ASSERT_TRUE(protocol::sendPacket(fds[1], "0 error too many clients"));
+    ASSERT_TRUE(protocol::sendPacket(fds[0], "1 hello")); // never read by the other end
+    ::close(fds[1]);
+    std::string packet;
+    ASSERT_TRUE(protocol::receivePacket(fds[0], packet));
+    EXPECT_EQ(packet, "0 error too many clients");
+    EXPECT_FALSE(protocol::receivePacket(fds[0], packet));
+    ::close(fds[0]);
+}
+
 TEST(VmouseDaemon, MalformedRequestsAreRefusedAndTheDaemonCarriesOn) {
     DaemonRig rig(Connections::Cable);
     std::string error;
