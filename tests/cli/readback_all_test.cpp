@@ -1,6 +1,7 @@
 // glidectl readback --all and apply --diff against glide-vmouse: a mouse set up from another
 // data folder is compared with a fresh folder's documents (nothing written), then taken into
 // them, after which the mouse holds what it held (its signatures aside) and matches the folder.
+#include "glidectl_folder.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
@@ -16,14 +17,7 @@ using glide::testing::runProcess;
 using glide::testing::TempDir;
 using nlohmann::json;
 
-struct Folder {
-    std::string socket;
-    std::filesystem::path data;
-    ProcessResult run(std::vector<std::string> args) const {
-        std::vector<std::string> all{"--device", "virtual:" + socket, "--data", data.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        return runProcess(GLIDECTL_PATH, all, {}, 120);
-    }
+struct Folder : testing::GlidectlFolder {
     [[nodiscard]] std::filesystem::path configFile() const {
         return data / "res/MouseDock/MouseA/Config/MouseConfig.json";
     }

@@ -1,6 +1,7 @@
 // Two glidectl processes writing to one glide-vmouse: the second waits for the first, or with
 // --wait 0 refuses with exit code 5 and writes nothing; the frames of the two never mix, so
 // the folder that wrote last is the one the mouse matches.
+#include "glidectl_folder.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "util/writer_lock.h"
@@ -18,15 +19,7 @@ using glide::testing::ProcessResult;
 using glide::testing::runProcess;
 using glide::testing::TempDir;
 
-struct Writer {
-    std::string socket;
-    std::filesystem::path data;
-    ProcessResult run(std::vector<std::string> args) const {
-        std::vector<std::string> all{"--device", "virtual:" + socket, "--data", data.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        return runProcess(GLIDECTL_PATH, all, {}, 120);
-    }
-};
+using Writer = testing::GlidectlFolder;
 
 TEST(GlidectlWriters, TheSecondWaitsOrRefusesAndNeverMixes) {
     TempDir dir;
